@@ -98,18 +98,6 @@ std::optional<int> ParseIndex(const std::string& text) {
   return std::atoi(text.c_str());
 }
 
-// What the In Box scan shows: the lines, for `list` and `check`.
-class InboxLines : public shell::SessionView {
- public:
-  std::vector<std::string> lines;
-  void SetInboxRecords(const mailstore::InboxRecords& records) override { lines = mailstore::AllInboxLines(records); }
-  void SetMailboxState(bool) override {}
-  void SetCaption(const std::string&) override {}
-  void ClearReadingPane() override {}
-  void SetInboxLine(int line, const std::string& text) override { lines.at(static_cast<size_t>(line)) = text; }
-  void SelectInboxLine(int) override {}
-};
-
 // The login form at a terminal: it never asks for a name (that comes from
 // --user or the login name) and takes the password from --password-file or
 // the terminal, checked as the form checks it.
@@ -164,9 +152,7 @@ bool TerminalLoginForm::Execute(std::string& name, std::string& password) {
 
 class Session {
  public:
-  Session(const Options& options, cli::TerminalUser& user) : options_(options), user_(user), session_(user, settings_) {
-    session_.SetView(&inbox_);
-  }
+  Session(const Options& options, cli::TerminalUser& user) : options_(options), user_(user), session_(user, settings_) {}
 
   // Sets up the Mail Directory and identifies the user as the program's
   // start-up does.  Returns false after telling the user why not.
@@ -203,13 +189,11 @@ class Session {
   cli::TerminalUser& user_;
   shell::StoredMailDirOnly settings_;  // only the stored Mail Directory, read without Qt
   shell::MailSession session_;
-  InboxLines inbox_;
   mailstore::TMail& mail_ = session_.Mail();
 };
 
 bool Session::FindMailDir() {
-  if (options_.mailDir.empty()) session_.LoadSettings(nullptr);
-  else session_.SetMailDir(options_.mailDir);
+  session_.ReadSettings(options_.mailDir);
   return MailDirExists();
 }
 
@@ -217,25 +201,21 @@ bool Session::LogIn() {
   // The Mail Directory is found as the program finds it for this user: the
   // default, the stored one over it, then the configuration files (read
   // once the user is known); --maildir overrides them all.
-  if (!FindMailDir()) return false;
-
   // A name given is taken as one on the program's command line; otherwise
   // the login name, as the program takes the network user name.
-  shell::CommandLine commandLine;
-  if (options_.user) commandLine.userName = shell::GivenUserName(Stored(*options_.user));
-  session_.SetCommandLine(commandLine);
-  if (shell::ProposedUserName(commandLine).empty()) {
+  shell::MailSession::StartUpSteps steps;
+  steps.mailDir = options_.mailDir;
+  steps.commandLine.emplace();
+  if (options_.user) steps.commandLine->userName = shell::GivenUserName(Stored(*options_.user));
+  steps.settingsRead = [this, &steps] {
+    if (!MailDirExists()) return false;
+    if (!shell::ProposedUserName(*steps.commandLine).empty()) return true;
     user_.ShowErrorText("No user name: give one with --user.");
     return false;
-  }
+  };
+  steps.mailDirMoved = [this] { return MailDirExists(); };
   TerminalLoginForm form(options_, user_);
-  if (!session_.LogIn(form)) return false;
-  if (options_.mailDir.empty()) {
-    const std::string before = mail_.MailDir();
-    session_.ApplyConfigFiles();
-    if (mail_.MailDir() != before && !MailDirExists()) return false;
-  }
-  return true;
+  return session_.StartUp(steps, form) == shell::MailSession::Started::kLoggedIn;
 }
 
 bool Session::MailDirExists() {
@@ -261,23 +241,14 @@ mailstore::InboxScanner& Session::Scan() {
 }
 
 int Session::Users() {
-  std::vector<std::string> names;
-  if (mailstore::HasUserRegistry(mail_)) {
-    int code = platform::kOk;
-    names = mailstore::ReadUserNames(mail_, &code);
-    if (code != platform::kOk) {
-      user_.ShowAlert(mailstore::kProgramTitle, "Error loading user list.\r\r" + mailstore::RegistryProblemText(code));
-      return kExitFailure;
-    }
-  } else {
-    int code = 0;
-    names = mailstore::ListMailboxNames(mail_, code);
-    if (code != 0 && code != platform::kFileNotFound) {
-      user_.ShowAlert(mailstore::kProgramTitle, "Error loading user list.\r\r" + mailstore::IoErrorText(code));
-      return kExitFailure;
-    }
+  const mailstore::UserList users = mailstore::ReadUserList(mail_);
+  // A list that was not read is a failure; one that is empty is not (a
+  // Mail Directory nobody has used yet, a registry naming nobody).
+  if (users.code != platform::kOk && !(!users.fromRegistry && users.code == platform::kFileNotFound)) {
+    user_.ShowAlert(mailstore::kProgramTitle, users.problem);
+    return kExitFailure;
   }
-  for (const std::string& name : names) platform::WriteStdout(Field(name) + '\n');
+  for (const std::string& name : users.Shown()) platform::WriteStdout(Field(name) + '\n');
   return kExitOk;
 }
 
@@ -287,7 +258,7 @@ int Session::List(bool countOnly) {
     user_.ShowErrorText(mailstore::NotReachableMessage(mail_.MailDir()));
     return kExitFailure;
   }
-  const std::vector<std::string>& lines = inbox_.lines;
+  const std::vector<std::string> lines = mailstore::AllInboxLines(session_.Lines());
   int unread = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const mailstore::InboxFields line = mailstore::SplitInboxLine(lines[i]);
@@ -341,9 +312,8 @@ int Session::Read(int index) {
 }
 
 int Session::Send(const std::vector<std::string>& args) {
-  mailstore::SendRequest request;
+  mailstore::SendRequest request = session_.NewMessage();
   request.pauseAfterCopyMs = 0;  // no window shows the names one by one
-  request.shortDateFormat = platform::ShortDateFormat();
   std::string toBox;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -382,8 +352,8 @@ int Session::Send(const std::vector<std::string>& args) {
       return kExitFailure;
     }
     // A line ends at a line feed, a carriage return before it going too; a
-    // last line without one counts.  A message line carries at most 1,024
-    // characters, and a longer one would lose its end: it goes as several.
+    // last line without one counts.  A message line has a limited room, and
+    // a longer one would lose its end: it goes as several.
     int split = 0;
     for (size_t start = 0; start < text.size();) {
       size_t end = text.find('\n', start);
@@ -394,14 +364,14 @@ int Session::Send(const std::vector<std::string>& args) {
       start = end + 1;
     }
     if (split > 0)
-      std::fprintf(stderr, "kvmailctl: %d line%s longer than 1,024 characters went as several lines.\n", split,
-                   split == 1 ? "" : "s");
+      std::fprintf(stderr, "kvmailctl: %d line%s longer than %zu,%03zu characters went as several lines.\n", split,
+                   split == 1 ? "" : "s", mailstore::kMaxLineLength / 1000, mailstore::kMaxLineLength % 1000);
   }
-  mailstore::Delivery delivery(mail_, request);
   const int toldBefore = user_.messagesShown();
-  if (mailstore::SendMessage(delivery, toBox)) return kExitOk;
+  const shell::MailSession::SendOutcome outcome = session_.Send(request, toBox);
+  if (outcome.done) return kExitOk;
   // Sending to all users when there is nobody else is silent in the store.
-  if (request.sendToAll && !delivery.sentFlag && user_.messagesShown() == toldBefore)
+  if (request.sendToAll && !outcome.sent && user_.messagesShown() == toldBefore)
     user_.ShowErrorText("There is nobody to send the message to: the user list names nobody else.");
   return kExitFailure;
 }

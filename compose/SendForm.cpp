@@ -59,11 +59,6 @@ void Enable(QAction* action, bool enabled) {
 
 }  // namespace
 
-QString ReplySubject(const QString& subject) {
-  const QString prefixed = subject.contains(QStringLiteral("REPLY: ")) ? subject : QStringLiteral("REPLY: ") + subject;
-  return prefixed.left(40);
-}
-
 TSendForm::TSendForm(SendContext& context, QWidget* parent) : widgets::TVelForm(parent), context_(context) {
   setObjectName("SendForm");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -136,7 +131,7 @@ void TSendForm::BuildAddressPanel(QWidget* panel) {
   PickUser = SpeedButton(panel, "PickUser", "person", "Select recipients from a list");
   PickUser->move(478, 6);
   SubjectBox = widgets::Placed(new QLineEdit(panel), "SubjectBox", QRect(72, 36, 400, 22));
-  SubjectBox->setMaxLength(40);
+  SubjectBox->setMaxLength(mailstore::kSubjectRoom);
   Label2 = widgets::Placed(new QLabel("S&ubject:", panel), "Label2", QRect(8, 39, 60, 16));
   Label2->setBuddy(SubjectBox);
   UseMailEditor =
@@ -562,7 +557,10 @@ void TSendForm::ImportText1Click() {
   if (const int code = FileViewer->OpenFile(file); code == 0) {
     Editor->setFocus();
     for (int n = 0; n < FileViewer->LineCount(); ++n)
-      Editor->InsertTextAtCaret(widgets::ExpandTabs(FileViewer->Line(n).left(1023), 8) + QStringLiteral("\n"));
+      // A line and its end fit a message line.
+      Editor->InsertTextAtCaret(
+          widgets::ExpandTabs(FileViewer->Line(n).left(static_cast<qsizetype>(mailstore::kMaxLineLength) - 1), 8) +
+          QStringLiteral("\n"));
   } else {
     widgets::ShowErrorText(QString::fromStdString(mailstore::TextFileErrorText(code)));
   }
@@ -585,17 +583,16 @@ void TSendForm::Print1Click() {
   std::unique_ptr<prefs::PrintDevice> device =
       context_.printers.OpenPrinter(QString::fromStdString(options.name), this);
   if (!device) return;
-  const QString date = QString::fromStdString(
-      mailstore::FormatMessageDate(platform::SystemClock().LocalNow(), platform::ShortDateFormat()));
+  const QString date = shell::FromAnsi(context_.session.DateNow());
   prefs::WindowPrintProgress progress(context_.progress);
   prefs::PrintMessageText(text, {to, SubjectBox->text(), date, QString()}, options, *device, progress,
-                          platform::SystemClock(), context_.session.Ui());
+                          context_.session.Clock(), context_.session.Ui());
 }
 
 void TSendForm::SendButtonClick() {
   if (sending_) return;
   sending_ = true;
-  mailstore::SendRequest request;
+  mailstore::SendRequest request = context_.session.NewMessage();
   request.sendToAll = SendToAll->isChecked();
   request.subject = shell::ToAnsi(SubjectBox->text());
   if (EditorMode()) {
@@ -613,12 +610,10 @@ void TSendForm::SendButtonClick() {
     request.source = mailstore::SendRequest::Source::kTextFile;
     request.textFile = FNameBox->text().toStdString();
   }
-  request.shortDateFormat = platform::ShortDateFormat();
-  mailstore::Delivery delivery(context_.session.Mail(), request);
-  const bool done = mailstore::SendMessage(delivery, shell::ToAnsi(ToBox->text()));
-  sent_ = sent_ || delivery.sentFlag;
+  const shell::MailSession::SendOutcome outcome = context_.session.Send(request, shell::ToAnsi(ToBox->text()));
+  sent_ = sent_ || outcome.sent;
   sending_ = false;
-  if (done) {
+  if (outcome.done) {
     setResult(QDialog::Accepted);
     accept();
   }

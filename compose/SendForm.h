@@ -36,10 +36,6 @@ struct SendContext {
   QStringList forwardText;
 };
 
-// The subject of a reply: "REPLY: " in front unless the subject holds it
-// anywhere already, then cut to 40 characters.
-QString ReplySubject(const QString& subject);
-
 class TSendForm : public widgets::TVelForm {
   Q_OBJECT
  public:

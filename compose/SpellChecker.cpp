@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "mailstore/MessageText.h"
 #include "platform/Path.h"
 #include "shell/AnsiText.h"
 #include "widgets/Colours.h"
@@ -27,7 +28,7 @@ namespace {
 
 bool IsWordChar(QChar c) { return c.unicode() < 256 && IsWordCharacter(static_cast<unsigned char>(c.unicode())); }
 
-constexpr int kLongestLine = 1024;
+constexpr int kLongestLine = static_cast<int>(mailstore::kMaxLineLength);
 
 }  // namespace
 

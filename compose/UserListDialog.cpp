@@ -21,7 +21,6 @@ namespace {
 
 const QString kUserNames = QStringLiteral("application/x-kvmail-user-names");
 constexpr int kIconArea = 18;
-constexpr int kLongestName = 8;
 
 // Draws an entry after the person icon.
 class UserDelegate : public QStyledItemDelegate {
@@ -43,8 +42,6 @@ class UserDelegate : public QStyledItemDelegate {
     }
   }
 };
-
-QString Alert(const QString& reason) { return QStringLiteral("Error loading user list.\r\r") + reason; }
 
 }  // namespace
 
@@ -163,22 +160,9 @@ TUserListDialog::TUserListDialog(mailstore::TMail& mail, QWidget* parent) : widg
 }
 
 void TUserListDialog::FillUsers() {
-  mailstore::UserInteraction& ui = mail_.Ui();
-  if (mailstore::HasUserRegistry(mail_)) {
-    int code = 0;
-    for (const std::string& name : mailstore::ReadUserNames(mail_, &code)) UserList->addItem(shell::FromAnsi(name));
-    if (code != 0)
-      ui.ShowAlert(mailstore::kProgramTitle,
-                   Alert(QString::fromStdString(mailstore::RegistryProblemText(code))).toStdString());
-    else if (UserList->count() == 0)
-      ui.ShowAlert(mailstore::kProgramTitle, Alert("MASTER.INI does not contain any user names!").toStdString());
-    return;
-  }
-  int code = 0;
-  for (const std::string& name : mailstore::ListMailboxNames(mail_, code))
-    UserList->addItem(shell::FromAnsi(name).toUpper());
-  if (code != 0)
-    ui.ShowAlert(mailstore::kProgramTitle, Alert(QString::fromStdString(mailstore::IoErrorText(code))).toStdString());
+  const mailstore::UserList users = mailstore::ReadUserList(mail_);
+  for (const std::string& name : users.Shown()) UserList->addItem(shell::FromAnsi(name));
+  if (!users.problem.empty()) mail_.Ui().ShowAlert(mailstore::kProgramTitle, users.problem);
 }
 
 void TUserListDialog::TakeOver(const QString& toBox) {
@@ -187,7 +171,7 @@ void TUserListDialog::TakeOver(const QString& toBox) {
 }
 
 void TUserListDialog::TakeOverRecipient(const QString& name) {
-  if (name.size() > kLongestName) return;
+  if (static_cast<size_t>(name.size()) > mailstore::kMailboxKeyRoom) return;
   const QList<QListWidgetItem*> known = UserList->findItems(name, Qt::MatchFixedString);  // any case
   for (QListWidgetItem* item : known) delete UserList->takeItem(UserList->row(item));
   RecipientList->addItem(name.toUpper());

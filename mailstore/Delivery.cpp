@@ -66,15 +66,26 @@ uint32_t Delivery::NextSeed() {
 
 void Delivery::DeliverToAllUsers() {
   try {
-    int code = platform::kOk;
-    const std::vector<std::string> names = ReadUserNames(mail_, &code);
-    if (code != platform::kOk) {
-      mail_.Ui().ShowAlert(kProgramTitle, "Error loading user list.\r\r" + RegistryProblemText(code));
+    const UserList users = ReadUserList(mail_);
+    if (users.fromRegistry) {
+      // An empty registry sends nothing and says nothing.
+      if (users.code != platform::kOk) {
+        mail_.Ui().ShowAlert(kProgramTitle, users.problem);
+        return;
+      }
+      for (const std::string& name : users.names) DeliverToUser(name);
       return;
     }
-    for (const std::string& name : names) DeliverToUser(name);
+    // Without a registry: every mailbox but the sender's own (in its exact
+    // spelling), until a copy fails; a listing cut short sends to the names
+    // it gave.
+    const std::string ownKey = MailboxKey(mail_.UserName());
+    for (const std::string& name : users.names) {
+      if (!continueFlag) break;
+      if (name != ownKey) DeliverToUser(name);
+    }
   } catch (const std::exception&) {
-    mail_.Ui().ShowAlert(kProgramTitle, "Error loading user list.\r\rMASTER.INI does not contain any user names!");
+    mail_.Ui().ShowAlert(kProgramTitle, kUserListEmpty);
   }
 }
 
@@ -126,16 +137,7 @@ bool SendMessage(Delivery& delivery, std::string_view toBox) {
   ui.ClearSending();
   delivery.hasUserRegistry = HasUserRegistry(mail);
   if (delivery.Request().sendToAll) {
-    if (delivery.hasUserRegistry) {
-      delivery.DeliverToAllUsers();
-    } else {
-      int code = 0;
-      const std::string ownKey = MailboxKey(mail.UserName());
-      for (const std::string& name : ListMailboxNames(mail, code)) {
-        if (!delivery.continueFlag) break;
-        if (name != ownKey) delivery.DeliverToUser(name);
-      }
-    }
+    delivery.DeliverToAllUsers();
   } else {
     const std::vector<std::string> names = SplitRecipients(toBox);
     if (toBox.empty()) {

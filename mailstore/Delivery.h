@@ -49,8 +49,9 @@ class Delivery {
   // One copy to one recipient; reports its own failures to the user.
   void DeliverToUser(const std::string& name);
 
-  // One copy to every user of MASTER.INI in file order, the sender included;
-  // a failed copy does not stop the loop.
+  // One copy to every user of the user list: with MASTER.INI in file
+  // order, the sender included, and a failed copy does not stop the loop;
+  // without it to every mailbox but the sender's, until a copy fails.
   void DeliverToAllUsers();
 
   // Whether `name` may receive mail: with a registry when it is listed there

@@ -128,6 +128,14 @@ void AppendHourMinute(std::string& out, const platform::LocalTime& time) {
 
 }  // namespace
 
+std::string ReplySubject(std::string_view subject) {
+  constexpr std::string_view kReply = "REPLY: ";
+  std::string reply = subject.find(kReply) == std::string_view::npos ? std::string(kReply) : std::string();
+  reply += subject;
+  if (reply.size() > kSubjectRoom) reply.resize(kSubjectRoom);
+  return reply;
+}
+
 std::string FormatMessageDate(const platform::LocalTime& time, std::string_view shortDateFormat) {
   std::string out = FormatShortDate(time, shortDateFormat);
   out += ' ';

@@ -83,6 +83,11 @@ bool AddReadMark(RecordBytes& bytes);
 // every copy's next look drops it.
 void ForgetTextFile(RecordBytes& bytes);
 
+// The subject of a reply to a message with `subject`: "REPLY: " in front
+// unless the subject holds it anywhere already, then cut to the room of a
+// subject.
+std::string ReplySubject(std::string_view subject);
+
 // The date text of a moment: the date in `shortDateFormat` (the system's
 // short date format: d, dd, M, MM, yy and yyyy stand for the parts, text in
 // single quotes is taken as it is), a blank, the hour of the 12-hour clock,

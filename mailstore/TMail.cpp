@@ -66,7 +66,7 @@ platform::FoundName TMail::FindName(std::string_view name) const {
 }
 
 std::string TMail::MailboxPath(std::string_view key) const {
-  key = key.substr(0, 8);
+  key = key.substr(0, kMailboxKeyRoom);
   if (!IsMailboxKey(key)) return {};
   return FindName(std::string(key) + kMailboxExtension).path;
 }
@@ -84,7 +84,7 @@ platform::FoundName TMail::ResolveTextFile(std::string_view stored) const {
 }
 
 int TMail::OpenMailbox(std::string_view key, Mode mode) {
-  key = key.substr(0, 8);
+  key = key.substr(0, kMailboxKeyRoom);
   const std::string path = MailboxPath(key);
   if (path.empty()) return platform::kPathNotFound;  // a key with a path in it
   int code = platform::kOk;
@@ -134,7 +134,7 @@ int TMail::CountMessages() {
   const std::string key = MailboxKey(userName_);
   countCode_ = platform::kPathNotFound;
   if (!IsMailboxKey(key)) return 0;
-  const platform::FoundName found = FindName(key.substr(0, 8) + kMailboxExtension);
+  const platform::FoundName found = FindName(key.substr(0, kMailboxKeyRoom) + kMailboxExtension);
   if (found.code == platform::kFileNotFound) {
     // A directory that holds nothing at all is taken for a share that is
     // not there: no mailbox is made in it.

@@ -68,8 +68,29 @@ std::string MailboxKey(std::string_view name) {
   std::string key;
   for (char c : name)
     if (c != ' ') key += c;
-  if (key.size() > 8) key.resize(8);
+  if (key.size() > kMailboxKeyRoom) key.resize(kMailboxKeyRoom);
   return key;
+}
+
+std::vector<std::string> UserList::Shown() const {
+  if (fromRegistry) return names;
+  std::vector<std::string> shown;
+  for (const std::string& name : names) shown.push_back(platform::UpperAnsi(name));
+  return shown;
+}
+
+UserList ReadUserList(const TMail& mail) {
+  UserList list;
+  list.fromRegistry = HasUserRegistry(mail);
+  if (list.fromRegistry) {
+    list.names = ReadUserNames(mail, &list.code);
+    if (list.code != platform::kOk) list.problem = kUserListError + RegistryProblemText(list.code);
+    else if (list.names.empty()) list.problem = kUserListEmpty;
+    return list;
+  }
+  list.names = ListMailboxNames(mail, list.code);
+  if (list.code != platform::kOk) list.problem = kUserListError + IoErrorText(list.code);
+  return list;
 }
 
 std::string ReplyAddress(const TMail& mail, std::string_view key) {

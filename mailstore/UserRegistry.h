@@ -20,6 +20,11 @@ inline constexpr const char* kMasterIniName = "MASTER.INI";
 inline constexpr const char* kMailboxIniName = "MAILBOX.INI";
 inline constexpr const char* kUsersSection = "USERS";
 inline constexpr const char* kMailboxExtension = ".LST";
+// A mailbox key has at most this many characters (see MailboxKey).
+inline constexpr size_t kMailboxKeyRoom = 8;
+// The alerts about the user list.
+inline constexpr const char* kUserListError = "Error loading user list.\r\r";
+inline constexpr const char* kUserListEmpty = "Error loading user list.\r\rMASTER.INI does not contain any user names!";
 
 // The path of the MASTER.INI in force: the Mail Directory's when it exists,
 // else the one beside the program, whether it exists or not.
@@ -52,6 +57,24 @@ std::vector<std::string> ListMailboxNames(const TMail& mail, int& code);
 // The mailbox key of a user name: the name itself when it has at most 8
 // characters and no blank; otherwise the name without blanks, cut to 8.
 std::string MailboxKey(std::string_view name);
+
+// The users of the Mail Directory: the registry's names in file order, or
+// without a registry the names of the mailbox files in the order of the
+// listing.  The recipient picker, "all users" of a send and kvmailctl all
+// take this one list.
+struct UserList {
+  bool fromRegistry = false;
+  std::vector<std::string> names;  // as the registry or the directory spells them
+  // The names as a user is shown them: a mailbox file's name upper-cased.
+  std::vector<std::string> Shown() const;
+  // 0, or what kept the list from being read whole (2 without a registry:
+  // no mailbox file at all).
+  int code = 0;
+  // What the picker says of the list: "Error loading user list." and why,
+  // or empty when it has nothing to say.
+  std::string problem;
+};
+UserList ReadUserList(const TMail& mail);
 
 // Whom a reply to a record from `key` (its sender's mailbox key) goes to:
 // the user of the registry whose key it is (the first, where several share

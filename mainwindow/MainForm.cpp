@@ -514,7 +514,7 @@ void TMainForm::Print1Click() {
   if (!device) return;
   printing_ = true;
   prefs::WindowPrintProgress progress(progress_);
-  prefs::PrintMessageText(text, message, options, *device, progress, platform::SystemClock(), user_);
+  prefs::PrintMessageText(text, message, options, *device, progress, session_.Clock(), user_);
   printing_ = false;
 }
 
@@ -546,7 +546,7 @@ void TMainForm::Reply1Click() {
   // The record carries the sender's mailbox key; the reply goes to the user
   // it belongs to, by the name the registry knows.
   const QString to = shell::FromAnsi(mailstore::ReplyAddress(session_.Mail(), shell::ToAnsi(MsgFrom->text())));
-  OpenSendWindow("Reply to: '" + subject + "'", to, compose::ReplySubject(subject), false, QString());
+  OpenSendWindow("Reply to: '" + subject + "'", to, shell::FromAnsi(mailstore::ReplySubject(shell::ToAnsi(subject))), false, QString());
   ScanMailbox();
 }
 
@@ -571,28 +571,26 @@ bool TMainForm::FirstShow() {
     ~DialogsDone() { user.SetBeforeDialog({}); }
   } dialogsDone{user_};
   shell::MainWindowLayout layout = Layout();
-  session_.LoadSettings(&layout);
-  ApplyLayout(layout);
-  ApplyColours();
-  session_.ReadCommandLine(arguments_);
-  const shell::CommandLine& commandLine = session_.Command();
-  ChangeUserDivider->setVisible(commandLine.showChangeUser);
-  ChangeUserName1->setVisible(commandLine.showChangeUser);
-  PreferencesDivider->setVisible(!commandLine.hidePreferences);
-  Preferences1->setVisible(!commandLine.hidePreferences);
-
-  // The login and the first scan are one operation on the Mail Directory:
-  // a name the login misses (MAILBOX.INI where nobody has a password) and
-  // the scan's texts are answered by one reading of the directory.
-  const mailstore::TMail::Operation startUp(session_.Mail(), mailstore::TMail::Operation::kListDirectory);
+  shell::MailSession::StartUpSteps steps;
+  steps.arguments = arguments_;
+  steps.window = &layout;
+  steps.timer = this;
+  steps.settingsRead = [&] {
+    ApplyLayout(layout);
+    ApplyColours();
+    const shell::CommandLine& commandLine = session_.Command();
+    ChangeUserDivider->setVisible(commandLine.showChangeUser);
+    ChangeUserName1->setVisible(commandLine.showChangeUser);
+    PreferencesDivider->setVisible(!commandLine.hidePreferences);
+    Preferences1->setVisible(!commandLine.hidePreferences);
+    return true;
+  };
   // At start-up no supervisor password is known yet.
   UserNameFormWhenShown form(session_.Mail(), "", this, showWindow);
-  if (!session_.LogIn(form)) {
+  if (session_.StartUp(steps, form) != shell::MailSession::Started::kLoggedIn) {
     GiveUp();
     return false;
   }
-  session_.ApplyConfigFiles();
-  session_.StartPolling(*this);
   // The watch comes once the window is up with its In Box, and one more
   // look after it is set, so that mail delivered in between is not left
   // to the next poll.

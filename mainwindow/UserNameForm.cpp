@@ -5,6 +5,7 @@
 
 #include "mailstore/UserRegistry.h"
 #include "shell/AnsiText.h"
+#include "shell/Login.h"
 #include "widgets/Help.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/Resources.h"
@@ -84,7 +85,7 @@ TUserNameForm::TUserNameForm(mailstore::TMail& mail, std::string supervisorPassw
   PasswordBox->setObjectName("PasswordBox");
   PasswordBox->setEchoMode(QLineEdit::Password);
   PasswordBox->setStyleSheet("lineedit-password-character: 42");  // "*" for each character
-  PasswordBox->setMaxLength(20);
+  PasswordBox->setMaxLength(shell::kPasswordEntryRoom);
   PasswordBox->setGeometry(84, 72, 216, 24);
   passwordLabel->setBuddy(PasswordBox);
   Notebook->addWidget(passwordPage);

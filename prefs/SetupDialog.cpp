@@ -12,6 +12,7 @@
 #include "mailstore/MessageRecord.h"
 #include "platform/Environment.h"
 #include "shell/AnsiText.h"
+#include "shell/Login.h"
 #include "widgets/Balloon.h"
 #include "widgets/Colours.h"
 #include "widgets/DirSelectorDialog.h"
@@ -164,7 +165,7 @@ TSetupDialog::TSetupDialog(mailstore::UserInteraction& ui, QWidget* parent) : wi
   NotifyWhenMailArrives =
       widgets::Placed(new QCheckBox("&Notify when Mail Arrives", mailbox), "NotifyWhenMailArrives", QRect(8, 82, 222, 22));
   PasswordBox = widgets::Placed(new QLineEdit(mailbox), "PasswordBox", QRect(8, 130, 200, 22));
-  PasswordBox->setMaxLength(20);
+  PasswordBox->setMaxLength(shell::kPasswordEntryRoom);
   PasswordLabel = widgets::Placed(new QLabel("&Password:", mailbox), "PasswordLabel", QRect(8, 112, 296, 16));
   PasswordLabel->setBuddy(PasswordBox);
   LockImage = widgets::Placed(new QLabel(mailbox), "LockImage", QRect(216, 124, 32, 32));
@@ -293,8 +294,7 @@ QColor TSetupDialog::Colour(int element, bool text) const {
 
 void TSetupDialog::PaintInBox(QPainter& painter, const QRect& area) {
   painter.fillRect(area, Colour(shell::kInBoxNormalText, false));
-  const platform::LocalTime now = platform::SystemClock().LocalNow();
-  const QString text = QString::fromStdString(mailstore::FormatMessageDate(now, platform::ShortDateFormat()));
+  const QString text = shell::FromAnsi(loaded_.dateNow);
   const QFontMetrics metrics(painter.font());
   const int h = std::max(16, metrics.height());
   for (int row = 0; row < 3; ++row) {
@@ -339,6 +339,7 @@ bool ExecutePreferences(shell::MailSession& session, std::array<QFont, 3>& fonts
   edit.userDictionaryPath = prefs.userDictionaryPath;
   edit.userName = session.UserName();
   edit.password = session.Password();
+  edit.dateNow = session.DateNow();
 
   TSetupDialog dialog(session.Ui(), parent);
   dialog.Load(edit);

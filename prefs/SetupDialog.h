@@ -37,6 +37,7 @@ struct PreferencesEdit {
   std::string userDictionaryPath;
   std::string userName;  // who is logged in; empty: nobody
   std::string password;  // theirs, Windows-1252
+  std::string dateNow;   // the date the In Box sample shows
 };
 
 // The lines of `text` wrapped at blanks into `width`: a line takes the next

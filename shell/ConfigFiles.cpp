@@ -39,10 +39,9 @@ std::string PathFromFile(const std::string& value) {
 std::string UserConfigFilePath(const std::string& userName, const std::string& programDir) {
   std::string dir = platform::GetEnv("DASHDECK");
   if (dir.empty()) dir = programDir;
-  // Cut after 8 characters of the stored name, never inside a character.
-  std::string name = userName;
-  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-  name = name.empty() ? kNoUserConfigName : name.substr(0, 8) + ".INF";
+  // The user's file is named by the mailbox key.
+  const std::string key = mailstore::MailboxKey(userName);
+  const std::string name = key.empty() ? kNoUserConfigName : key + ".INF";
   const std::string path = platform::ResolveName(dir, name);
   return platform::FileExists(path) ? path : std::string();
 }

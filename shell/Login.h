@@ -13,6 +13,9 @@ namespace shell {
 
 inline constexpr size_t kUserNameRoom = 15;
 inline constexpr size_t kPasswordRoom = 12;
+// A password box takes this many characters; what is kept is cut to
+// kPasswordRoom.
+inline constexpr int kPasswordEntryRoom = 20;
 
 // What the command line says: a user name (the last one given) and the
 // switches A, E, P and U after "-" or "/", in either case.

@@ -4,6 +4,7 @@
 
 
 #include "mailstore/IoErrorText.h"
+#include "platform/Environment.h"
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
 #include "platform/Path.h"
@@ -37,7 +38,11 @@ std::string MailSession::SupervisorPassword() const { return prefs_.supervisorPa
 
 // --- start-up ---------------------------------------------------------------
 
-void MailSession::LoadSettings(MainWindowLayout* window) {
+void MailSession::ReadSettings(const std::string& mailDir, MainWindowLayout* window) {
+  if (!mailDir.empty()) {
+    SetMailDir(mailDir);
+    return;
+  }
   settings_.Load(prefs_, window ? *window : noWindow_, Ui());
   mail_.SetMailDir(prefs_.mailDir);
   ApplyPollSettings();
@@ -47,7 +52,23 @@ void MailSession::ReadCommandLine(const std::vector<std::string>& arguments) {
   commandLine_ = shell::ReadCommandLine(arguments);
 }
 
-void MailSession::SetCommandLine(const CommandLine& commandLine) { commandLine_ = commandLine; }
+MailSession::Started MailSession::StartUp(const StartUpSteps& steps, UserNameForm& form) {
+  const bool imposed = !steps.mailDir.empty();
+  ReadSettings(steps.mailDir, steps.window);
+  commandLine_ = steps.commandLine ? *steps.commandLine : shell::ReadCommandLine(steps.arguments);
+  if (steps.settingsRead && !steps.settingsRead()) return Started::kStopped;
+
+  std::optional<mailstore::TMail::Operation> startUp;
+  if (steps.timer) startUp.emplace(mail_, mailstore::TMail::Operation::kListDirectory);
+  if (!LogIn(form)) return Started::kGaveUp;
+  if (!imposed) {
+    const std::string before = mail_.MailDir();
+    ApplyConfigFiles();
+    if (mail_.MailDir() != before && steps.mailDirMoved && !steps.mailDirMoved()) return Started::kStopped;
+  }
+  if (steps.timer) StartPolling(*steps.timer);
+  return Started::kLoggedIn;
+}
 
 bool MailSession::LogIn(UserNameForm& form) {
   std::string name = ProposedUserName(commandLine_);
@@ -71,6 +92,26 @@ void MailSession::StartPolling(mailstore::PollTimer& timer) {
 void MailSession::SetMailDir(const std::string& mailDir) {
   prefs_.mailDir = mailDir;
   mail_.SetMailDir(mailDir);
+}
+
+// --- sending ------------------------------------------------------------------
+
+mailstore::SendRequest MailSession::NewMessage() const {
+  mailstore::SendRequest message;
+  message.shortDateFormat = platform::ShortDateFormat();
+  return message;
+}
+
+MailSession::SendOutcome MailSession::Send(const mailstore::SendRequest& message, std::string_view toBox) {
+  mailstore::Delivery delivery(mail_, message);
+  SendOutcome outcome;
+  outcome.done = mailstore::SendMessage(delivery, toBox);
+  outcome.sent = delivery.sentFlag;
+  return outcome;
+}
+
+std::string MailSession::DateNow() const {
+  return mailstore::FormatMessageDate(Clock().LocalNow(), platform::ShortDateFormat());
 }
 
 // --- running ------------------------------------------------------------------

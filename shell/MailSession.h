@@ -17,8 +17,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "mailstore/Delivery.h"
 #include "mailstore/Inbox.h"
 #include "mailstore/MessageText.h"
 #include "mailstore/TMail.h"
@@ -68,27 +70,70 @@ class MailSession : private mailstore::InboxView {
   // Where the In Box goes; nothing is shown until one is set.
   void SetView(SessionView* view) { view_ = view; }
 
-  // --- Start-up, in the order the program runs it -----------------------
+  // --- Start-up ------------------------------------------------------------
 
-  // The stored settings over the defaults; `window`, when given, takes the
-  // main window's stored layout.  The Mail Directory follows the settings.
-  void LoadSettings(MainWindowLayout* window);
-  // The command line, as Windows-1252 texts without the program's name;
-  // or, for a front end with a command line of its own, what it says.
+  // What a front end brings to the start-up.
+  struct StartUpSteps {
+    // The command line, as Windows-1252 texts without the program's name.
+    std::vector<std::string> arguments;
+    // Or, for a front end with a command line of its own, what it says.
+    std::optional<CommandLine> commandLine;
+    // A Mail Directory the front end imposes: the settings and the
+    // administrator's files are then not read for it.  Empty: none.
+    std::string mailDir;
+    // Takes the main window's stored layout; none for a front end without.
+    MainWindowLayout* window = nullptr;
+    // Called once the settings and the command line are read, before the
+    // login: false stops the start-up.
+    std::function<bool()> settingsRead;
+    // Called when the administrator's files moved the Mail Directory:
+    // false stops the start-up.
+    std::function<bool()> mailDirMoved;
+    // When given, polling starts, with a scan at once; the login and that
+    // scan are one operation on the Mail Directory (one reading of it
+    // answers both).
+    mailstore::PollTimer* timer = nullptr;
+  };
+  enum class Started { kLoggedIn, kGaveUp, kStopped };
+  // The start-up, for every front end: the stored settings over the
+  // defaults (the Mail Directory follows them), the command line, the login
+  // (the command line's name, else the login name, else the Name page), the
+  // administrator's files for the user just logged in (they may set the
+  // Mail Directory, the supervisor password, polling and notification),
+  // then the caption and polling.  kGaveUp: the user gave up the login and
+  // nobody is logged in; kStopped: a step of the front end said so.
+  Started StartUp(const StartUpSteps& steps, UserNameForm& form);
+
+  // The first step alone, for a front end that needs no login (the user
+  // list, the store check): the stored settings, or `mailDir` when given.
+  void ReadSettings(const std::string& mailDir, MainWindowLayout* window = nullptr);
+
+  // The command line alone, for a session that is not started (a window
+  // opened on its own).
   void ReadCommandLine(const std::vector<std::string>& arguments);
-  void SetCommandLine(const CommandLine& commandLine);
-  // The login at start-up (the command line's name, else the login name,
-  // else the Name page).  False when the user gave up: nobody is logged in.
-  bool LogIn(UserNameForm& form);
-  // The administrator's files for the user just logged in: they may set the
-  // Mail Directory, the supervisor password, polling and notification.
-  void ApplyConfigFiles();
-  // The caption, then the polling timer armed from the preferences and a
-  // scan at once.
-  void StartPolling(mailstore::PollTimer& timer);
 
   // Puts another Mail Directory in force (a front end's own choice).
   void SetMailDir(const std::string& mailDir);
+  // The Mail Directory in force.
+  const std::string& MailDir() const { return mail_.MailDir(); }
+
+  // --- Sending --------------------------------------------------------------
+
+  // A new message to fill in: what every send shares (the date format of
+  // the system) is set.
+  mailstore::SendRequest NewMessage() const;
+  struct SendOutcome {
+    bool done = false;  // nothing stopped the sending and a copy went out
+    bool sent = false;  // at least one copy went out
+  };
+  // Delivers `message` to the names of `toBox` (Windows-1252), or to all
+  // users; the sender is the user logged in, the date the session's clock.
+  SendOutcome Send(const mailstore::SendRequest& message, std::string_view toBox);
+
+  // The clock of the session: the send date, the read mark, printing.
+  const platform::Clock& Clock() const { return mail_.Clock(); }
+  // Now, as a message's date shows it (the system's short date format).
+  std::string DateNow() const;
 
   // --- Running -----------------------------------------------------------
 
@@ -114,6 +159,8 @@ class MailSession : private mailstore::InboxView {
   // --- The message shown ---------------------------------------------------
 
   int LineCount() const { return lines_.size(); }
+  // The In Box as last built.
+  const mailstore::InboxRecords& Lines() const { return lines_; }
   // The record of the message shown, or nothing.
   const std::optional<mailstore::MessageRecord>& Shown() const { return shown_; }
   // Its line in the In Box as last built, or -1.
@@ -155,6 +202,9 @@ class MailSession : private mailstore::InboxView {
   void SetCaption(const std::string& caption) override;
   void SetMailDirectoryReachable(bool reachable) override;
 
+  bool LogIn(UserNameForm& form);
+  void ApplyConfigFiles();
+  void StartPolling(mailstore::PollTimer& timer);
   void SetUser(const std::string& name, const std::string& password);
   void LogOut(mailstore::PollTimer& timer);
   void ApplyPollSettings();

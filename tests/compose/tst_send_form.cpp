@@ -63,21 +63,6 @@ class TestSendForm : public QObject {
     QVERIFY2(testing_support::ControlsWithoutNames(&form).isEmpty(), qPrintable(testing_support::ControlsWithoutNames(&form).join(", ")));
   }
 
-  void replySubjects_data() {
-    QTest::addColumn<QString>("subject");
-    QTest::addColumn<QString>("reply");
-    QTest::newRow("plain") << "Lunch" << "REPLY: Lunch";
-    QTest::newRow("prefix first") << "REPLY: Lunch" << "REPLY: Lunch";
-    QTest::newRow("prefix further on") << "Re your REPLY: Lunch" << "Re your REPLY: Lunch";
-    QTest::newRow("prefix in lower case") << "reply: Lunch" << "REPLY: reply: Lunch";
-    QTest::newRow("forty characters") << QString(40, u'x') << "REPLY: " + QString(33, u'x');
-  }
-  void replySubjects() {
-    QFETCH(QString, subject);
-    QFETCH(QString, reply);
-    QCOMPARE(compose::ReplySubject(subject), reply);
-  }
-
   void sendIsEnabledByTextAndRecipients() {
     Fixture f;
     TSendForm form(f.context);

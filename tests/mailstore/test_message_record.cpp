@@ -85,6 +85,18 @@ TEST(MessageRecord, ReadMark) {
   }
 }
 
+TEST(MessageRecord, ReplySubjects) {
+  struct Case {
+    std::string subject, reply;
+  };
+  for (const Case& c : {Case{"Lunch", "REPLY: Lunch"}, Case{"REPLY: Lunch", "REPLY: Lunch"},
+                        Case{"Re your REPLY: Lunch", "Re your REPLY: Lunch"},
+                        Case{"reply: Lunch", "REPLY: reply: Lunch"},
+                        Case{std::string(40, 'x'), "REPLY: " + std::string(33, 'x')},
+                        Case{"Gr\xFC\xDF" "e", "REPLY: Gr\xFC\xDF" "e"}})
+    EXPECT_EQ(ReplySubject(c.subject), c.reply) << c.subject;
+}
+
 struct DateCase {
   const char* name;
   platform::LocalTime time;

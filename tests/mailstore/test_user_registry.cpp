@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "mailstore/Delivery.h"
+#include "mailstore/IoErrorText.h"
 #include "mailstore/UserRegistry.h"
 #include "support/MailFixture.h"
 
@@ -93,6 +95,49 @@ TEST_F(RegistryTest, MailboxNamesComeFromTheListFiles) {
   mail.SetMailDir(dir.File("nowhere"));
   ListMailboxNames(mail, code);
   EXPECT_EQ(code, 3);
+}
+
+// The one user list of the picker, "all users" and kvmailctl: what it
+// names and what it says, for each state of the Mail Directory.
+TEST_F(RegistryTest, TheUserListSaysWhatItHoldsAndWhyNot) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool fromRegistry;
+    std::vector<std::string> names;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"nothing at all", [] {}, false, {}, kUserListError + IoErrorText(2)},
+      {"mailbox files, upper-cased",
+       [&] {
+         WriteFile(dir.File("alice.lst"), "");
+         WriteFile(dir.File("0001ABCD.MSG"), "");
+       },
+       false, {"alice"}, ""},
+      {"a registry, as written", [&] { WriteFile(dir.File("MASTER.INI"), "[USERS]\r\nBob=\r\nALICE=\r\n"); }, true,
+       {"Bob", "ALICE"}, ""},
+      {"a registry naming nobody", [&] { WriteFile(dir.File("MASTER.INI"), "[USERS]\r\n"); }, true, {}, kUserListEmpty},
+      {"a registry that cannot be read",
+       [&] { std::filesystem::create_directory(dir.File("MASTER.INI")); }, true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.File("MASTER.INI"));
+    std::filesystem::remove(dir.File("alice.lst"));
+    c.arrange();
+    const UserList list = ReadUserList(mail);
+    EXPECT_EQ(list.fromRegistry, c.fromRegistry);
+    EXPECT_EQ(list.names, c.names);
+    if (!list.fromRegistry && !list.names.empty()) {
+      EXPECT_EQ(list.Shown(), std::vector<std::string>{"ALICE"});
+    }
+    if (c.problem.empty() && list.code != 0) {
+      EXPECT_EQ(list.problem, kUserListError + RegistryProblemText(list.code));
+    } else {
+      EXPECT_EQ(list.problem, c.problem);
+    }
+  }
 }
 
 TEST_F(RegistryTest, PasswordsAreStoredScrambledUnderTheCurrentUser) {

@@ -55,8 +55,10 @@ class LoginTest : public testing_support::MailFixture {
   }
   // The start-up's login, through the session as the program runs it.
   bool LogIn(const std::vector<std::string>& arguments) {
-    session.ReadCommandLine(arguments);
-    return session.LogIn(form);
+    MailSession::StartUpSteps steps;
+    steps.arguments = arguments;
+    steps.mailDir = dir.path();
+    return session.StartUp(steps, form) == MailSession::Started::kLoggedIn;
   }
   ScriptedForm form;
   testing_support::MemorySettings settings;

@@ -83,10 +83,12 @@ class MailSessionTest : public testing_support::MailFixture {
 
   // BOB logged in, his In Box built.
   void StartAsBob() {
-    session.ReadCommandLine({"bob"});
-    ASSERT_TRUE(session.LogIn(form));
     session.Prefs().notifyWhenMailArrives = false;
-    session.StartPolling(timer);
+    MailSession::StartUpSteps steps;
+    steps.arguments = {"bob"};
+    steps.mailDir = dir.path();
+    steps.timer = &timer;
+    ASSERT_EQ(session.StartUp(steps, form), MailSession::Started::kLoggedIn);
   }
 
   std::string TextFileOf(int index) {
@@ -126,12 +128,15 @@ TEST_F(MailSessionTest, TheStartUpTakesTheAdministratorsFileOfTheUserJustLoggedI
   Deliver("in the second directory");
 
   shell::MainWindowLayout layout;
-  session.LoadSettings(&layout);
-  EXPECT_EQ(session.Mail().MailDir(), dir.path());
-  session.ReadCommandLine({"bob"});
-  ASSERT_TRUE(session.LogIn(form));
-  session.ApplyConfigFiles();
-  session.StartPolling(timer);
+  MailSession::StartUpSteps steps;
+  steps.arguments = {"bob"};
+  steps.window = &layout;
+  steps.timer = &timer;
+  steps.settingsRead = [&] {
+    EXPECT_EQ(session.Mail().MailDir(), dir.path());
+    return true;
+  };
+  ASSERT_EQ(session.StartUp(steps, form), MailSession::Started::kLoggedIn);
 
   EXPECT_EQ(session.Mail().MailDir(), second.path());
   EXPECT_EQ(session.SupervisorPassword(), "BOSS");
@@ -151,10 +156,10 @@ TEST_F(MailSessionTest, AMistypedMailDirectoryIsShownAsNotReachableAndNothingIsM
   const ScopedEnv kvmail("KVMAIL", dir.File("no-such-share"));
   MailSession started{ui, settings, clock};  // its defaults read now
   started.SetView(&view);
-  started.LoadSettings(nullptr);
-  started.ReadCommandLine({"bob"});
+  MailSession::StartUpSteps steps;
+  steps.arguments = {"bob"};
   form.answer = false;  // the user gives up at the name page that follows
-  const bool loggedIn = started.LogIn(form);
+  const bool loggedIn = started.StartUp(steps, form) == MailSession::Started::kLoggedIn;
   ASSERT_EQ(chdir(before.c_str()), 0);
 
   // No name is known there: the login says why.
@@ -168,8 +173,10 @@ TEST_F(MailSessionTest, AMistypedMailDirectoryIsShownAsNotReachableAndNothingIsM
 
 TEST_F(MailSessionTest, GivingUpTheLoginLeavesNobodyLoggedIn) {
   form.answer = false;
-  session.ReadCommandLine({"/a"});
-  EXPECT_FALSE(session.LogIn(form));
+  MailSession::StartUpSteps steps;
+  steps.arguments = {"/a"};
+  steps.mailDir = dir.path();
+  EXPECT_EQ(session.StartUp(steps, form), MailSession::Started::kGaveUp);
   EXPECT_EQ(session.UserName(), "");
   EXPECT_TRUE(view.lines.empty());
 }
