@@ -4,8 +4,6 @@
 #include <QHash>
 #include <QCloseEvent>
 #include <QDrag>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -154,22 +152,13 @@ TMainForm::TMainForm(std::vector<std::string> arguments, widgets::TProgressRepor
     if (!widgets::Pausing()) session_.ScanMailbox();
   });
   // New mail at once: a change of the mailbox file or of the Mail
-  // Directory scans (once for a burst of changes); polling stays for shares
-  // where no change is ever reported.
-  watcher_ = new QFileSystemWatcher(this);
-  watchDelay_ = new QTimer(this);
-  watchDelay_->setSingleShot(true);
-  watchDelay_->setInterval(150);
-  connect(watchDelay_, &QTimer::timeout, this, [this] {
-    if (widgets::Pausing()) {
-      watchDelay_->start();
-      return;
-    }
-    WatchMailbox();
-    if (!session_.UserName().empty()) session_.ScanMailbox();
-  });
-  connect(watcher_, &QFileSystemWatcher::fileChanged, watchDelay_, qOverload<>(&QTimer::start));
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, watchDelay_, qOverload<>(&QTimer::start));
+  // Directory scans, once the pause of a store operation is over.
+  watch_ = new shell::MailboxWatch(
+      [this] {
+        WatchMailbox();
+        if (!session_.UserName().empty()) session_.ScanMailbox();
+      },
+      &widgets::Pausing, this);
   EditorPanel = new QWidget(this);
   EditorPanel->hide();
   QFont editor("Courier New");
@@ -187,16 +176,7 @@ TMainForm::~TMainForm() = default;
 // --- the notification area ------------------------------------------------------
 
 void TMainForm::WatchMailbox() {
-  const QString directory = QString::fromStdString(session_.Mail().MailDir());
-  const QString mailbox = QString::fromStdString(session_.MailboxFile());
-  QStringList wanted;
-  if (!directory.isEmpty() && QFileInfo(directory).isDir()) wanted << directory;
-  if (!mailbox.isEmpty() && QFileInfo::exists(mailbox)) wanted << mailbox;
-  QStringList watched = watcher_->files() + watcher_->directories();
-  for (const QString& path : watched)
-    if (!wanted.contains(path)) watcher_->removePath(path);
-  for (const QString& path : wanted)
-    if (!watched.contains(path)) watcher_->addPath(path);
+  watch_->Follow(QString::fromStdString(session_.MailDir()), QString::fromStdString(session_.MailboxFile()));
 }
 
 void TMainForm::SetTrayHost(std::unique_ptr<TrayHost> host) {
@@ -482,12 +462,13 @@ void TMainForm::SavetoFile1Click() {
 
 void TMainForm::Preferences1Click() {
   std::array<QFont, 3> fonts{InBox->font(), MailViewer->font(), EditorPanel->font()};
-  if (!prefs::ExecutePreferences(session_, fonts, this)) return;
+  std::string mailDir;
+  if (!prefs::ExecutePreferences(session_, fonts, mailDir, this)) return;
   InBox->setFont(fonts[prefs::kInBoxFont]);
   MailViewer->setFont(fonts[prefs::kViewerFont]);
   EditorPanel->setFont(fonts[prefs::kEditorFont]);
   ApplyColours();
-  session_.ApplyPreferences(*this);
+  session_.ApplyPreferences(mailDir, *this);
   WatchMailbox();
   const shell::MainWindowLayout layout = Layout();
   session_.SaveSettings(&layout);

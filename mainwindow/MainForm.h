@@ -10,7 +10,6 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QFileSystemWatcher>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include "mainwindow/VelTrayIcon.h"
 #include "prefs/SystemPrinters.h"
 #include "shell/MailSession.h"
+#include "shell/MailboxWatch.h"
 #include "shell/StoredSettings.h"
 #include "widgets/DialogUser.h"
 #include "widgets/Progress.h"
@@ -174,8 +174,7 @@ class TMainForm : public widgets::TVelForm, public shell::SessionView, public ma
   bool unscrambling_ = false;
   bool printing_ = false;
   bool sendWindowOpen_ = false;
-  QFileSystemWatcher* watcher_ = nullptr;
-  QTimer* watchDelay_ = nullptr;
+  shell::MailboxWatch* watch_ = nullptr;
   QTimer* trayWait_ = nullptr;
   bool shutdownFlag_ = false;
   bool givenUp_ = false;       // the login was given up: end without a word

@@ -326,12 +326,13 @@ void TSetupDialog::PaintText(QPainter& painter, const QRect& area, int normal) {
   }
 }
 
-bool ExecutePreferences(shell::MailSession& session, std::array<QFont, 3>& fonts, QWidget* parent) {
+bool ExecutePreferences(shell::MailSession& session, std::array<QFont, 3>& fonts, std::string& mailDir,
+                        QWidget* parent) {
   shell::Preferences& prefs = session.Prefs();
   PreferencesEdit edit;
   edit.colours = prefs.colours;
   edit.fonts = fonts;
-  edit.mailDir = prefs.mailDir;
+  edit.mailDir = session.MailDir();
   edit.mailCheckInterval = prefs.mailCheckInterval;
   edit.checkMailContinuously = prefs.checkMailContinuously;
   edit.notifyWhenMailArrives = prefs.notifyWhenMailArrives;
@@ -347,12 +348,12 @@ bool ExecutePreferences(shell::MailSession& session, std::array<QFont, 3>& fonts
   const PreferencesEdit done = dialog.Edited();
   prefs.colours = done.colours;
   fonts = done.fonts;
-  prefs.mailDir = done.mailDir;
+  mailDir = done.mailDir;
   prefs.mailCheckInterval = done.mailCheckInterval;
   prefs.checkMailContinuously = done.checkMailContinuously;
   prefs.notifyWhenMailArrives = done.notifyWhenMailArrives;
   if (done.password != session.Password()) {
-    if (const int code = session.ChangePassword(done.password); code != 0)
+    if (const int code = session.ChangePassword(done.password, done.mailDir); code != 0)
       session.Ui().ShowErrorText(mailstore::IoErrorText(code));
   }
   prefs.windowsFileSelector = done.windowsFileSelector;

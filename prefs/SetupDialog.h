@@ -105,9 +105,11 @@ class TSetupDialog : public widgets::TVelForm {
 };
 
 // Shows the Preferences dialog for `session`'s preferences and `fonts`; on
-// OK writes everything back in order (colours, fonts, Mail Directory,
-// polling, a changed password, file selector, dictionary) and returns true.
-// The caller then applies colours and fonts, rearms polling and saves.
-bool ExecutePreferences(shell::MailSession& session, std::array<QFont, 3>& fonts, QWidget* parent = nullptr);
+// OK writes everything back in order (colours, fonts, polling, a changed
+// password, file selector, dictionary), puts the Mail Directory chosen
+// into `mailDir` and returns true.  The caller then applies colours and
+// fonts, hands `mailDir` to MailSession::ApplyPreferences and saves.
+bool ExecutePreferences(shell::MailSession& session, std::array<QFont, 3>& fonts, std::string& mailDir,
+                        QWidget* parent = nullptr);
 
 }  // namespace prefs

@@ -79,6 +79,7 @@ bool MailSession::LogIn(UserNameForm& form) {
 }
 
 void MailSession::ApplyConfigFiles() {
+  prefs_.mailDir = mail_.MailDir();
   shell::ApplyConfigFiles(UserName(), prefs_);
   mail_.SetMailDir(prefs_.mailDir);
   ApplyPollSettings();
@@ -89,10 +90,7 @@ void MailSession::StartPolling(mailstore::PollTimer& timer) {
   RearmPolling(timer);
 }
 
-void MailSession::SetMailDir(const std::string& mailDir) {
-  prefs_.mailDir = mailDir;
-  mail_.SetMailDir(mailDir);
-}
+void MailSession::SetMailDir(const std::string& mailDir) { mail_.SetMailDir(mailDir); }
 
 // --- sending ------------------------------------------------------------------
 
@@ -148,9 +146,9 @@ void MailSession::RearmPolling(mailstore::PollTimer& timer) {
   scanner_.RearmPolling(timer);
 }
 
-void MailSession::ApplyPreferences(mailstore::PollTimer& timer) {
-  if (mail_.MailDir() != prefs_.mailDir) {
-    mail_.SetMailDir(prefs_.mailDir);
+void MailSession::ApplyPreferences(const std::string& mailDir, mailstore::PollTimer& timer) {
+  if (mail_.MailDir() != mailDir) {
+    mail_.SetMailDir(mailDir);
     scanner_.ResetKnownCount();
     // Nothing of the old directory stays on show, whatever the new one
     // holds: the next scan builds the In Box and the caption anew, even for
@@ -169,11 +167,11 @@ void MailSession::ApplyPreferences(mailstore::PollTimer& timer) {
   RearmPolling(timer);
 }
 
-int MailSession::ChangePassword(const std::string& password) {
-  // Into the Mail Directory the preferences name: changed together with the
-  // password, it is the one the user logs in to next.
+int MailSession::ChangePassword(const std::string& password, const std::string& mailDir) {
+  // Into the Mail Directory chosen with it: it is the one the user logs in
+  // to next.
   mailstore::TMail target(mail_.Ui(), mail_.Clock());
-  target.SetMailDir(prefs_.mailDir);
+  target.SetMailDir(mailDir.empty() ? mail_.MailDir() : mailDir);
   target.SetUserName(mail_.UserName());
   const int code = mailstore::WriteUserPassword(target, password);
   if (code == platform::kOk) password_ = password.substr(0, kPasswordRoom);
@@ -291,6 +289,9 @@ int MailSession::DeleteShown(int& next) {
 
 // --- settings ---------------------------------------------------------------------
 
-void MailSession::SaveSettings(const MainWindowLayout* window) { settings_.Save(prefs_, window ? *window : noWindow_, Ui()); }
+void MailSession::SaveSettings(const MainWindowLayout* window) {
+  prefs_.mailDir = mail_.MailDir();
+  settings_.Save(prefs_, window ? *window : noWindow_, Ui());
+}
 
 }  // namespace shell

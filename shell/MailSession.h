@@ -147,11 +147,13 @@ class MailSession : private mailstore::InboxView {
   // After the preferences changed: the store follows the Mail Directory
   // (the In Box is built anew from the mailbox there) and polling is
   // rearmed, with one scan at once.
-  void ApplyPreferences(mailstore::PollTimer& timer);
+  // `mailDir`: the Mail Directory chosen there.
+  void ApplyPreferences(const std::string& mailDir, mailstore::PollTimer& timer);
   // Stores `password` (Windows-1252; empty: none) as the current user's in
-  // the Mail Directory and makes it the current one.  Returns 0 or the
-  // code of the failure (the current password then stays).
-  int ChangePassword(const std::string& password);
+  // `mailDir` (the one chosen with it; empty: the one in force) and makes it
+  // the current one.  Returns 0 or the code of the failure (the current
+  // password then stays).
+  int ChangePassword(const std::string& password, const std::string& mailDir = {});
 
   // The scan; true when new mail arrived (see InboxScanner).
   bool ScanMailbox() { return scanner_.ScanMailbox(); }

@@ -66,6 +66,10 @@ struct TPrinterOptions {
 };
 
 struct Preferences {
+  // The Mail Directory as the settings and the administrator's files give
+  // it: a session takes it into its mail store when it reads them and puts
+  // the one in force back when it saves; MailSession::MailDir() is the one
+  // in force.
   std::string mailDir;
   int mailCheckInterval = 25;  // seconds
   bool checkMailContinuously = true;

@@ -40,6 +40,7 @@ struct Session {
   testing_support::ScriptedUi ui;
   shell::StoredSettings settings;
   shell::MailSession session{ui, settings};
+  std::string chosenMailDir;  // what the dialog hands back
 };
 
 }  // namespace
@@ -86,10 +87,11 @@ class TestSetupDialog : public QObject {
         else if (std::string(how) == "escape") QTest::keyClick(dialog, Qt::Key_Escape);
         else dialog->close();
       });
-      QVERIFY(!prefs::ExecutePreferences(s.session, fonts, nullptr));
+      QVERIFY(!prefs::ExecutePreferences(s.session, fonts, s.chosenMailDir, nullptr));
       QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
       QCOMPARE(s.session.Prefs().colours[0].textColour, before.colours[0].textColour);
-      QCOMPARE(s.session.Prefs().mailDir, before.mailDir);
+      QCOMPARE(s.session.MailDir(), s.dir.path());
+      QCOMPARE(s.chosenMailDir, std::string());
       QCOMPARE(s.session.Prefs().mailCheckInterval, before.mailCheckInterval);
       QCOMPARE(fonts[0].family(), QString("Arial"));
       QCOMPARE(s.StoredPassword(), std::string("OLD"));
@@ -135,7 +137,7 @@ class TestSetupDialog : public QObject {
       }
       dialog->OkButton->click();
     });
-    QVERIFY(prefs::ExecutePreferences(s.session, fonts, nullptr));
+    QVERIFY(prefs::ExecutePreferences(s.session, fonts, s.chosenMailDir, nullptr));
     if (change == 2) {
       QCOMPARE(fonts[0].family(), otherFamily);
       return;
@@ -181,7 +183,7 @@ class TestSetupDialog : public QObject {
       dialog->UserDictBox->setText("/home/bob/dict");
       dialog->OkButton->click();
     });
-    QVERIFY(prefs::ExecutePreferences(s.session, fonts, nullptr));
+    QVERIFY(prefs::ExecutePreferences(s.session, fonts, s.chosenMailDir, nullptr));
     QCOMPARE(shownInterval, 60);
     QCOMPARE(s.session.Prefs().mailCheckInterval, 60);
     QCOMPARE(label, QString("&Password for BOB:"));
@@ -213,7 +215,7 @@ class TestSetupDialog : public QObject {
       dialog->PasswordBox->clear();
       dialog->OkButton->click();
     });
-    QVERIFY(prefs::ExecutePreferences(s.session, fonts, nullptr));
+    QVERIFY(prefs::ExecutePreferences(s.session, fonts, s.chosenMailDir, nullptr));
     QVERIFY(openLock);
     QVERIFY(closedLock);
     QCOMPARE(s.StoredPassword(), std::string());
@@ -224,7 +226,7 @@ class TestSetupDialog : public QObject {
       QTest::keyClicks(dialog->PasswordBox, "new1");
       dialog->OkButton->click();
     });
-    QVERIFY(prefs::ExecutePreferences(s.session, fonts, nullptr));
+    QVERIFY(prefs::ExecutePreferences(s.session, fonts, s.chosenMailDir, nullptr));
     QCOMPARE(s.StoredPassword(), std::string("NEW1"));
   }
 

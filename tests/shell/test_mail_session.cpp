@@ -330,8 +330,7 @@ TEST_F(MailSessionTest, ANewPasswordIsStoredForOtherCopiesAndAskedAtTheNextLogin
 TEST_F(MailSessionTest, APasswordSetWithANewMailDirectoryGoesThere) {
   StartAsBob();
   testing_support::TempDir newDir;
-  session.Prefs().mailDir = newDir.path();  // as the preferences leave it before applying
-  ASSERT_EQ(session.ChangePassword("NEW"), 0);
+  ASSERT_EQ(session.ChangePassword("NEW", newDir.path()), 0);
   mailstore::TMail reader(ui, clock);
   reader.SetMailDir(newDir.path());
   EXPECT_EQ(mailstore::ReadUserPassword(reader, "BOB"), "NEW");
@@ -355,14 +354,12 @@ TEST_F(MailSessionTest, AnEmptyMailDirectoryJustChosenIsReachableAndShownEmpty) 
   StartAsBob();
   ASSERT_EQ(view.lines.size(), 1u);
   TempDir chosen;
-  session.Prefs().mailDir = chosen.path();
-  session.ApplyPreferences(timer);
+  session.ApplyPreferences(chosen.path(), timer);
   EXPECT_TRUE(view.lines.empty());
   EXPECT_EQ(view.caption, "KV Mailbox (BOB: 0 messages)");  // not the old count
   EXPECT_TRUE(std::filesystem::exists(chosen.File("BOB.LST")));
   // One that is not there is left alone, and shown as not reachable.
-  session.Prefs().mailDir = chosen.File("missing");
-  session.ApplyPreferences(timer);
+  session.ApplyPreferences(chosen.File("missing"), timer);
   EXPECT_TRUE(view.lines.empty());
   EXPECT_NE(view.caption.find("not reachable"), std::string::npos) << view.caption;
   EXPECT_FALSE(std::filesystem::exists(chosen.File("missing")));
@@ -376,9 +373,8 @@ TEST_F(MailSessionTest, AnotherMailDirectoryIsReadAtOnceWithItsOwnInBox) {
   WriteFile(other.File("MASTER.INI"), "[USERS]\r\nALICE=\r\nBOB=\r\n");
   mail.SetMailDir(other.path());
   Deliver("elsewhere");  // one message there too: the count alone would not tell
-  session.Prefs().mailDir = other.path();
   session.Prefs().mailCheckInterval = 7;
-  session.ApplyPreferences(timer);
+  session.ApplyPreferences(other.path(), timer);
   EXPECT_EQ(session.Mail().MailDir(), other.path());
   ASSERT_EQ(view.lines.size(), 1u);
   EXPECT_EQ(view.Subject(0), "elsewhere");
