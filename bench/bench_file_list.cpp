@@ -13,8 +13,8 @@
 #include <filesystem>
 
 #include "bench/BenchSupport.h"
-#include "shell/FileListing.h"
-#include "widgets/FileList.h"
+#include "fileselector/FileList.h"
+#include "fileselector/FileListing.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::printf("in %s; times per listing, medians of alternating rounds, ratio (lowest-highest round)\n", root.c_str());
 
-  shell::FileListing listing;
+  fileselector::FileListing listing;
   volatile size_t sink = 0;
   bench::Compare("list 10,000 files, sorted, vs reading the directory", 9, 1, [] {}, [&] { listing.List(dir); },
                  [] {}, [&] { sink = sink + Floor(dir); });
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   bench::Compare("list 10,000 files with two patterns vs reading it", 9, 1, [] {}, [&] { listing.List(dir); }, [] {},
                  [&] { sink = sink + Floor(dir); });
 
-  widgets::TFileList list;
+  fileselector::TFileList list;
   list.resize(400, 300);
   list.show();
   bench::Compare("the file list control showing them vs reading it", 9, 1, [&] { list.SetDirectory("/"); },

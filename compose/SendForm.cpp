@@ -11,20 +11,20 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "fileselector/FileCommands.h"
 #include "mailstore/Delivery.h"
 #include "mailstore/IoErrorText.h"
 #include "mailstore/MessageRecord.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
-#include "prefs/PrintAdapters.h"
-#include "prefs/PrintDialog.h"
-#include "prefs/PrintMessage.h"
+#include "printing/PrintAdapters.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrintMessage.h"
 #include "shell/AnsiText.h"
 #include "shell/StoredSettings.h"
 #include "widgets/AboutBox.h"
 #include "widgets/ClipboardViewer.h"
 #include "widgets/Colours.h"
-#include "widgets/FileCommands.h"
 #include "widgets/Help.h"
 #include "widgets/MenuKeys.h"
 #include "widgets/MessageDialogs.h"
@@ -501,7 +501,7 @@ void TSendForm::ShowFileProblem() {
 
 void TSendForm::BrowseButtonClick() {
   QString file;
-  if (widgets::ChooseFileToOpen(file, context_.session.Prefs(), context_.session.Ui(), this)) FNameBox->setText(file);
+  if (fileselector::ChooseFileToOpen(file, context_.session.Prefs(), context_.session.Ui(), this)) FNameBox->setText(file);
 }
 
 void TSendForm::File1Click() {
@@ -552,7 +552,7 @@ void TSendForm::TabSize1Click() {
 
 void TSendForm::ImportText1Click() {
   QString file;
-  if (!widgets::ChooseFileToOpen(file, context_.session.Prefs(), context_.session.Ui(), this)) return;
+  if (!fileselector::ChooseFileToOpen(file, context_.session.Prefs(), context_.session.Ui(), this)) return;
   const QString before = FileViewer->IsOpen() ? FileViewer->FileName() : QString();
   if (const int code = FileViewer->OpenFile(file); code == 0) {
     Editor->setFocus();
@@ -569,23 +569,23 @@ void TSendForm::ImportText1Click() {
 }
 
 void TSendForm::SavetoFile1Click() {
-  widgets::SaveTextAs(*Editor, "Save Editor Contents As", context_.session.Prefs(), context_.session.Ui(), this);
+  fileselector::SaveTextAs(*Editor, "Save Editor Contents As", context_.session.Prefs(), context_.session.Ui(), this);
 }
 
 void TSendForm::Print1Click() {
   shell::TPrinterOptions& options = context_.session.Prefs().printOptions;
-  const prefs::TextSnapshot text(SelectionSource());
+  const printing::TextSnapshot text(SelectionSource());
   options.printSelected = text.HasSelection();
   const QString to = ToBox->text();
   const qsizetype blank = to.indexOf(u' ');
   options.name = ("Mail To " + (blank < 0 ? to : to.left(blank) + "...")).toStdString();
-  if (!prefs::ExecutePrintDialog(options, context_.printers, this)) return;
-  std::unique_ptr<prefs::PrintDevice> device =
+  if (!printing::ExecutePrintDialog(options, context_.printers, this)) return;
+  std::unique_ptr<printing::PrintDevice> device =
       context_.printers.OpenPrinter(QString::fromStdString(options.name), this);
   if (!device) return;
   const QString date = shell::FromAnsi(context_.session.DateNow());
-  prefs::WindowPrintProgress progress(context_.progress);
-  prefs::PrintMessageText(text, {to, SubjectBox->text(), date, QString()}, options, *device, progress,
+  printing::WindowPrintProgress progress(context_.progress);
+  printing::PrintMessageText(text, {to, SubjectBox->text(), date, QString()}, options, *device, progress,
                           context_.session.Clock(), context_.session.Ui());
 }
 

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "prefs/SystemPrinters.h"
+#include "printing/SystemPrinters.h"
 #include "shell/MailSession.h"
 #include "widgets/MailEditor.h"
 #include "widgets/Progress.h"
@@ -26,7 +26,7 @@ namespace compose {
 // What the send window takes from its opener.
 struct SendContext {
   shell::MailSession& session;
-  prefs::PrinterAccess& printers;
+  printing::PrinterAccess& printers;
   widgets::TProgressReport& progress;
   QFont editorFont;  // the preferences' fonts
   QFont viewerFont;

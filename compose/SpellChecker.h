@@ -13,7 +13,6 @@
 
 #include "compose/SpellEngine.h"
 #include "mailstore/UserInteraction.h"
-#include "shell/Preferences.h"
 #include "widgets/MailEditor.h"
 #include "widgets/VelForm.h"
 

@@ -8,7 +8,6 @@
 #include <QStyledItemDelegate>
 
 #include "mailstore/Delivery.h"
-#include "mailstore/IoErrorText.h"
 #include "mailstore/UserRegistry.h"
 #include "shell/AnsiText.h"
 #include "widgets/Help.h"

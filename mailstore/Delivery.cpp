@@ -1,8 +1,5 @@
 #include "mailstore/Delivery.h"
 
-#include <algorithm>
-#include <memory>
-#include <new>
 
 #include "mailstore/IoErrorText.h"
 #include "mailstore/MessageText.h"
@@ -14,7 +11,6 @@ namespace mailstore {
 namespace {
 
 constexpr size_t kMaxNameLength = 255;
-constexpr size_t kCopyBufferLimit = 65528;
 
 std::string NotSentText(const std::string& reason, const std::string& name) {
   return reason + "\r\r" + "Mail to " + name + " was not sent.";
@@ -38,7 +34,7 @@ void Delivery::DeliverToUser(const std::string& name) {
   int code = request_.source == SendRequest::Source::kEditor
                  ? WriteMessageText(path, request_.lines, name, request_.scramble,
                                     request_.scramble ? NextSeed() : 0)
-                 : CopyFileExact(request_.textFile, path);
+                 : platform::CopyFileExact(request_.textFile, path);
   if (code == 0) {
     const RecordBytes record =
         EncodeMessageRecord(request_.subject, MailboxKey(mail_.UserName()),
@@ -153,41 +149,5 @@ bool SendMessage(Delivery& delivery, std::string_view toBox) {
   return delivery.continueFlag && delivery.sentFlag;
 }
 
-int CopyFileExact(const std::string& source, const std::string& target) {
-  platform::FileInfo info;
-  if (int code = platform::StatFile(source, info)) return code;
-  // A device or a pipe has no end to copy.
-  if (!info.isRegular) return platform::kNotARegularFile;
-  if (source == target) return kCopyOntoItself;
-
-  const size_t bufferSize = static_cast<size_t>(std::clamp<int64_t>(info.size, 1, kCopyBufferLimit));
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
-  if (!buffer) return platform::kNotEnoughMemory;
-
-  platform::PlainFile in, out;
-  if (int code = in.OpenForReading(source)) return code;
-  if (int code = out.Create(target, platform::Links::kRefuse)) return code;
-  int code = 0;
-  int64_t copied = 0;
-  for (;;) {
-    size_t got = 0;
-    code = in.Read(buffer.get(), bufferSize, got);
-    if (code != 0 || got == 0) break;
-    code = out.Write(buffer.get(), got);
-    if (code != 0) break;
-    copied += static_cast<int64_t>(got);
-  }
-  if (code == 0) code = out.Flush();
-  if (code == 0) {
-    if (copied == info.size) platform::SetModifiedTime(target, info.modifiedNs);
-    else code = kCopySizeMismatch;
-  }
-  const int closeCode = out.Close();
-  if (code == 0) code = closeCode;
-  if (code != 0) platform::DeleteFile(target, /*clearAttributes=*/false);
-  else if (info.readOnly) platform::SetReadOnly(target, true);
-  in.Close();
-  return code;
-}
 
 }  // namespace mailstore

@@ -85,10 +85,4 @@ std::vector<std::string> SplitRecipients(std::string_view toBox);
 // close: nothing stopped the sending and at least one copy went out.
 bool SendMessage(Delivery& delivery, std::string_view toBox);
 
-// Copies a file byte for byte, with its time of last change and its
-// read-only state.  Returns 0; 2 when the source is missing; 10003 when
-// source and target are the same text; 10004 when the copy came out of
-// another size; or the code of the failure (the target is then deleted).
-int CopyFileExact(const std::string& source, const std::string& target);
-
 }  // namespace mailstore

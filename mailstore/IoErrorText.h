@@ -8,8 +8,6 @@ namespace mailstore {
 
 // Codes of the program's own, beside those of platform/ErrorCode.h.
 inline constexpr int kTempFileError = 10001;  // a temporary file cannot be created
-inline constexpr int kCopyOntoItself = 10003; // a file copied onto itself
-inline constexpr int kCopySizeMismatch = 10004;
 // The Mail Directory holds nothing at all (a share not mounted leaves such
 // a directory behind): no mailbox is made there.
 inline constexpr int kMailDirectoryEmpty = 10006;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/DateText.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 
@@ -31,12 +32,6 @@ std::string_view View(const unsigned char* bytes, Field field) {
 }
 
 std::string Get(const unsigned char* bytes, Field field) { return std::string(View(bytes, field)); }
-
-void AppendNumber(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-  out += digits;
-}
 
 }  // namespace
 
@@ -91,43 +86,6 @@ void ForgetTextFile(RecordBytes& bytes) {
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kTextFile.offset), kTextFile.room + 1, 0);
 }
 
-std::string FormatShortDate(const platform::LocalTime& time, std::string_view shortDateFormat) {
-  std::string out;
-  for (size_t i = 0; i < shortDateFormat.size();) {
-    const char c = shortDateFormat[i];
-    if (c == '\'') {
-      const size_t close = shortDateFormat.find('\'', i + 1);
-      out += shortDateFormat.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
-      i = close == std::string_view::npos ? shortDateFormat.size() : close + 1;
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < shortDateFormat.size() && shortDateFormat[i + run] == c) ++run;
-    switch (c) {
-      case 'd': AppendNumber(out, time.day, run >= 2 ? 2 : 1); break;
-      case 'M': AppendNumber(out, time.month, run >= 2 ? 2 : 1); break;
-      case 'y':
-        if (run <= 2) AppendNumber(out, time.year % 100, 2);
-        else AppendNumber(out, time.year, 4);
-        break;
-      default: out.append(run, c); break;
-    }
-    i += run;
-  }
-  return out;
-}
-
-namespace {
-
-// The hour of the 12-hour clock and ":mm".
-void AppendHourMinute(std::string& out, const platform::LocalTime& time) {
-  AppendNumber(out, time.hour % 12 == 0 ? 12 : time.hour % 12, 1);
-  out += ':';
-  AppendNumber(out, time.minute, 2);
-}
-
-}  // namespace
-
 std::string ReplySubject(std::string_view subject) {
   constexpr std::string_view kReply = "REPLY: ";
   std::string reply = subject.find(kReply) == std::string_view::npos ? std::string(kReply) : std::string();
@@ -137,19 +95,10 @@ std::string ReplySubject(std::string_view subject) {
 }
 
 std::string FormatMessageDate(const platform::LocalTime& time, std::string_view shortDateFormat) {
-  std::string out = FormatShortDate(time, shortDateFormat);
+  std::string out = platform::FormatShortDate(time, shortDateFormat);
   out += ' ';
-  AppendHourMinute(out, time);
+  out += platform::FormatShortTime(time);
   out += time.hour < 12 ? 'a' : 'p';
-  return out;
-}
-
-std::string FormatLongTime(const platform::LocalTime& time) {
-  std::string out;
-  AppendHourMinute(out, time);
-  out += ':';
-  AppendNumber(out, time.second, 2);
-  out += time.hour < 12 ? " AM" : " PM";
   return out;
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "mailstore/Scramble.h"
-#include "platform/ErrorCode.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

@@ -4,7 +4,6 @@
 #include "mailstore/TMail.h"
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
-#include "platform/Path.h"
 #include "platform/ProfileFile.h"
 #include "platform/Text.h"
 

@@ -13,20 +13,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "compose/SendForm.h"
+#include "fileselector/FileCommands.h"
 #include "mailstore/MessageText.h"
-#include "mailstore/Scramble.h"
 #include "mailstore/UserRegistry.h"
 #include "mainwindow/UserNameForm.h"
-#include "prefs/PrintAdapters.h"
-#include "prefs/PrintDialog.h"
 #include "prefs/SetupDialog.h"
-#include "compose/SendForm.h"
+#include "printing/PrintAdapters.h"
+#include "printing/PrintDialog.h"
 #include "shell/AnsiText.h"
-#include "shell/ConfigFiles.h"
 #include "widgets/AboutBox.h"
 #include "widgets/ClipboardViewer.h"
 #include "widgets/Colours.h"
-#include "widgets/FileCommands.h"
 #include "widgets/FontSetting.h"
 #include "widgets/Help.h"
 #include "widgets/MenuKeys.h"
@@ -104,12 +102,12 @@ TMainForm::TMainForm(std::vector<std::string> arguments, widgets::TProgressRepor
       progress_(progress),
       user_(sending),
       session_(user_, settings_),
-      printers_(std::make_unique<prefs::SystemPrinters>()) {
+      printers_(std::make_unique<printing::SystemPrinters>()) {
   setObjectName("MainForm");
   // Printing to a file asks for it as the user chose to be asked for files.
-  static_cast<prefs::SystemPrinters&>(*printers_).SetPdfFileChooser([this](QWidget* parent, const QString& suggested) {
+  static_cast<printing::SystemPrinters&>(*printers_).SetPdfFileChooser([this](QWidget* parent, const QString& suggested) {
     QString file;
-    return widgets::ChooseFileToSave(file, QStringLiteral("Print to a PDF File"), suggested, Prefs(), user_, parent)
+    return fileselector::ChooseFileToSave(file, QStringLiteral("Print to a PDF File"), suggested, Prefs(), user_, parent)
                ? file
                : QString();
   });
@@ -457,7 +455,7 @@ void TMainForm::SavetoFile1Click() {
     widgets::WarningBeep();
     return;
   }
-  widgets::SaveTextAs(*MailViewer, "Save \"Mail From " + MsgFrom->text() + "\" As", Prefs(), user_, this);
+  fileselector::SaveTextAs(*MailViewer, "Save \"Mail From " + MsgFrom->text() + "\" As", Prefs(), user_, this);
 }
 
 void TMainForm::Preferences1Click() {
@@ -476,7 +474,7 @@ void TMainForm::Preferences1Click() {
 
 void TMainForm::ShowClipboard1Click() { widgets::ShowClipboardViewer(this); }
 
-void TMainForm::SetPrinters(std::unique_ptr<prefs::PrinterAccess> printers) { printers_ = std::move(printers); }
+void TMainForm::SetPrinters(std::unique_ptr<printing::PrinterAccess> printers) { printers_ = std::move(printers); }
 
 void TMainForm::Print1Click() {
   if (printing_ || !MailViewer->IsOpen()) {
@@ -485,17 +483,17 @@ void TMainForm::Print1Click() {
   }
   // The message as Print found it: while the dialog is open and the copies
   // print, new mail or another copy may change what the pane shows.
-  const prefs::TextSnapshot text(*MailViewer);
-  const prefs::PrintedMessage message{QString(), MsgSubject->text(), MsgDate->text(), MsgFrom->text()};
+  const printing::TextSnapshot text(*MailViewer);
+  const printing::PrintedMessage message{QString(), MsgSubject->text(), MsgDate->text(), MsgFrom->text()};
   shell::TPrinterOptions& options = Prefs().printOptions;
   options.printSelected = text.HasSelection();
   options.name = ("Mail From " + message.from).toStdString();
-  if (!prefs::ExecutePrintDialog(options, *printers_, this)) return;
-  std::unique_ptr<prefs::PrintDevice> device = printers_->OpenPrinter(QString::fromStdString(options.name), this);
+  if (!printing::ExecutePrintDialog(options, *printers_, this)) return;
+  std::unique_ptr<printing::PrintDevice> device = printers_->OpenPrinter(QString::fromStdString(options.name), this);
   if (!device) return;
   printing_ = true;
-  prefs::WindowPrintProgress progress(progress_);
-  prefs::PrintMessageText(text, message, options, *device, progress, session_.Clock(), user_);
+  printing::WindowPrintProgress progress(progress_);
+  printing::PrintMessageText(text, message, options, *device, progress, session_.Clock(), user_);
   printing_ = false;
 }
 

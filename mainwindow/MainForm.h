@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "mainwindow/VelTrayIcon.h"
-#include "prefs/SystemPrinters.h"
+#include "printing/SystemPrinters.h"
 #include "shell/MailSession.h"
 #include "shell/MailboxWatch.h"
 #include "shell/StoredSettings.h"
@@ -84,7 +84,7 @@ class TMainForm : public widgets::TVelForm, public shell::SessionView, public ma
   void ShowClipboard1Click();
 
   // Replaces the system's printers (tests print on their own).
-  void SetPrinters(std::unique_ptr<prefs::PrinterAccess> printers);
+  void SetPrinters(std::unique_ptr<printing::PrinterAccess> printers);
 
   // Controls, by their names.
   QMenuBar* MainMenu1;
@@ -170,7 +170,7 @@ class TMainForm : public widgets::TVelForm, public shell::SessionView, public ma
   shell::MailSession session_;
   QPoint dragStart_;
   bool dragPressed_ = false;   // the button went down on the selected envelope
-  std::unique_ptr<prefs::PrinterAccess> printers_;
+  std::unique_ptr<printing::PrinterAccess> printers_;
   bool unscrambling_ = false;
   bool printing_ = false;
   bool sendWindowOpen_ = false;

@@ -1,7 +1,11 @@
 #include "platform/Files.h"
 
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 
+#include "platform/ErrorCode.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -35,5 +39,45 @@ DirectoryReadingAhead::DirectoryReadingAhead(std::string directory)
         index.Read();
         return index;
       })) {}
+
+// The largest buffer a copy takes, whatever the size of the file.
+constexpr size_t kCopyBufferLimit = 65528;
+
+int CopyFileExact(const std::string& source, const std::string& target) {
+  FileInfo info;
+  if (int code = StatFile(source, info)) return code;
+  // A device or a pipe has no end to copy.
+  if (!info.isRegular) return kNotARegularFile;
+  if (source == target) return kCopyOntoItself;
+
+  const size_t bufferSize = static_cast<size_t>(std::clamp<int64_t>(info.size, 1, kCopyBufferLimit));
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+  if (!buffer) return kNotEnoughMemory;
+
+  PlainFile in, out;
+  if (int code = in.OpenForReading(source)) return code;
+  if (int code = out.Create(target, Links::kRefuse)) return code;
+  int code = 0;
+  int64_t copied = 0;
+  for (;;) {
+    size_t got = 0;
+    code = in.Read(buffer.get(), bufferSize, got);
+    if (code != 0 || got == 0) break;
+    code = out.Write(buffer.get(), got);
+    if (code != 0) break;
+    copied += static_cast<int64_t>(got);
+  }
+  if (code == 0) code = out.Flush();
+  if (code == 0) {
+    if (copied == info.size) SetModifiedTime(target, info.modifiedNs);
+    else code = kCopySizeMismatch;
+  }
+  const int closeCode = out.Close();
+  if (code == 0) code = closeCode;
+  if (code != 0) DeleteFile(target, /*clearAttributes=*/false);
+  else if (info.readOnly) SetReadOnly(target, true);
+  in.Close();
+  return code;
+}
 
 }  // namespace platform

@@ -104,6 +104,9 @@ class DirectoryIndex {
 
  private:
   void Load();
+  // Reads the names of the directory into names_ and starts_; returns 0 or
+  // the code of the failure.
+  int ReadNames();
   void Insert(uint32_t entry, uint64_t hash);
   // Whether a name of that hash is in the table (which is not empty).
   bool HasHash(uint64_t hash) const;
@@ -255,5 +258,12 @@ bool CanWriteInto(const std::string& path);
 // whatever the umask (with the setgid bit its parent passes on).  Returns 0
 // when it exists afterwards.
 int MakeDirectories(const std::string& path);
+
+// Copies a file byte for byte, with its time of last change and its
+// read-only state.  Returns 0; kFileNotFound when the source is missing;
+// kCopyOntoItself when source and target are the same text;
+// kCopySizeMismatch when the copy came out of another size; or the code of
+// the failure (the target is then deleted).
+int CopyFileExact(const std::string& source, const std::string& target);
 
 }  // namespace platform

@@ -8,14 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "fileselector/DirSelectorDialog.h"
 #include "mailstore/IoErrorText.h"
-#include "mailstore/MessageRecord.h"
-#include "platform/Environment.h"
 #include "shell/AnsiText.h"
 #include "shell/Login.h"
 #include "widgets/Balloon.h"
 #include "widgets/Colours.h"
-#include "widgets/DirSelectorDialog.h"
 #include "widgets/FontSetting.h"
 #include "widgets/Help.h"
 #include "widgets/MessageDialogs.h"
@@ -203,7 +201,7 @@ TSetupDialog::TSetupDialog(mailstore::UserInteraction& ui, QWidget* parent) : wi
   PasswordBox->setValidator(new widgets::UpperCaseValidator(/*refuseBlanks=*/true, PasswordBox));
   auto browse = [this](QLineEdit* box, const QString& title) {
     QString directory = box->text();
-    if (widgets::ChooseDirectory(title, directory, true, ui_, this)) box->setText(directory);
+    if (fileselector::ChooseDirectory(title, directory, true, ui_, this)) box->setText(directory);
   };
   connect(DirBrowseButton, &QToolButton::clicked, this, [this, browse] { browse(MailDirBox, "Select a Mail Directory"); });
   connect(UserBrowseButton, &QToolButton::clicked, this, [this, browse] { browse(UserDictBox, "Select a Directory"); });

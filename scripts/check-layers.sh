@@ -2,15 +2,16 @@
 # Fails when a source file includes a header of a layer above its own, or
 # when the mail store or the platform layer includes the toolkit, and says
 # which line does.  The layers, from the bottom; a folder may include its
-# own headers and those of the folders below it.  kvmailctl (cli/) stands
-# beside the window layers: it sees only what lies below them.
+# own headers and those of the folders below it.  Folders of one rank stand
+# beside each other and see nothing of each other: kvmailctl (cli/) beside
+# the window layers, the file selector beside printing.
 #
 #   bash scripts/check-layers.sh [SOURCE-ROOT]
 set -uo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root" || exit 2
 
-ranks="platform=0 mailstore=1 shell=2 cli=3 widgets=3 printing=4 prefs=5 compose=6 mainwindow=7 app=8"
+ranks="platform=0 mailstore=1 shell=2 cli=3 widgets=3 fileselector=4 printing=4 prefs=5 compose=6 mainwindow=7 app=8"
 folders=()
 for pair in $ranks; do
   [ -d "${pair%=*}" ] && folders+=("${pair%=*}")

@@ -3,7 +3,6 @@
 #include "mailstore/UserRegistry.h"
 
 
-#include "mailstore/IoErrorText.h"
 #include "platform/Environment.h"
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"

@@ -1,5 +1,7 @@
 #include "widgets/Colours.h"
 
+#include "shell/Preferences.h"
+
 namespace widgets {
 
 QColor ColourFromSetting(int32_t value, const QPalette& palette) {

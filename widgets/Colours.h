@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <cstdint>
 
-#include "shell/Preferences.h"
 
 namespace widgets {
 

@@ -5,12 +5,12 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "support/Accessible.h"
 #include "compose/SendForm.h"
-#include "prefs/PrintDialog.h"
 #include "mailstore/MessageText.h"
-#include "prefs/SystemPrinters.h"
+#include "printing/PrintDialog.h"
+#include "printing/SystemPrinters.h"
 #include "shell/StoredSettings.h"
+#include "support/Accessible.h"
 #include "support/MailFixture.h"
 #include "support/Modal.h"
 #include "support/RecordingDevice.h"
@@ -316,7 +316,7 @@ class TestSendForm : public QObject {
     QTest::keyClicks(form.Editor, "Line one");
     QString prompt;
     WhenModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<prefs::TPrintDialog*>(modal);
+      auto* dialog = qobject_cast<printing::TPrintDialog*>(modal);
       QVERIFY(dialog);
       prompt = dialog->Prompt->text();
       dialog->OkButton->click();

@@ -229,19 +229,4 @@ TEST_F(DeliveryTest, ATextFileIsSentUnchanged) {
   EXPECT_EQ(MessageFiles(), 1);
 }
 
-TEST_F(DeliveryTest, CopyFileExactRefusesItselfAndMissingFiles) {
-  const std::string source = MailFile("a.txt");
-  WriteFile(source, "abc");
-  EXPECT_EQ(CopyFileExact(source, source), kCopyOntoItself);
-  EXPECT_EQ(ReadFile(source), "abc");
-  EXPECT_EQ(CopyFileExact(MailFile("none.txt"), MailFile("b.txt")), 2);
-  EXPECT_FALSE(std::filesystem::exists(MailFile("b.txt")));
-  WriteFile(MailFile("empty.txt"), "");
-  EXPECT_EQ(CopyFileExact(MailFile("empty.txt"), MailFile("b.txt")), 0);
-  EXPECT_EQ(ReadFile(MailFile("b.txt")), "");
-  platform::faults::Arm("write", 1, ENOSPC);
-  EXPECT_EQ(CopyFileExact(source, MailFile("c.txt")), 101);
-  EXPECT_FALSE(std::filesystem::exists(MailFile("c.txt")));
-}
-
 }  // namespace

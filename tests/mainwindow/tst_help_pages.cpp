@@ -13,16 +13,16 @@
 #include "compose/SendForm.h"
 #include "compose/SpellChecker.h"
 #include "compose/UserListDialog.h"
+#include "fileselector/DirSelectorDialog.h"
+#include "fileselector/FileSelectorDialog.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/UserNameForm.h"
-#include "prefs/PrintDialog.h"
 #include "prefs/SetupDialog.h"
+#include "printing/PrintDialog.h"
 #include "shell/StoredSettings.h"
 #include "support/MailFixture.h"
 #include "support/RecordingDevice.h"
 #include "support/TempDir.h"
-#include "widgets/DirSelectorDialog.h"
-#include "widgets/FileSelectorDialog.h"
 #include "widgets/Help.h"
 #include "widgets/MailEditor.h"
 #include "widgets/MessageDialogs.h"
@@ -83,22 +83,22 @@ class TestHelpPages : public QObject {
     Collect(send);
     prefs::TSetupDialog setup(ui);
     Collect(setup);
-    prefs::TPrintDialog print(printers);
+    printing::TPrintDialog print(printers);
     Collect(print);
     widgets::TMailEditor editor;
     compose::TSpellCheckerDialog spelling(editor, {dir.path(), dir.path(), QFont("Courier New"), {}}, ui);
     Collect(spelling);
     compose::TUserListDialog picker(session.Mail());
     Collect(picker);
-    widgets::TFileSelectorDialog files(ui);
+    fileselector::TFileSelectorDialog files(ui);
     Collect(files);
-    widgets::TDirSelectorDialog directories(true, ui);
+    fileselector::TDirSelectorDialog directories(true, ui);
     Collect(directories);
     mainwindow::TUserNameForm login(session.Mail(), "");
     Collect(login);
     progress.StartProgress(2);  // its controls are made when first used
     Collect(progress);
-    widgets::TFileSearchProgressDialog search;
+    fileselector::TFileSearchProgressDialog search;
     Collect(search);
     widgets::TGetInputDialog input;
     Collect(input);

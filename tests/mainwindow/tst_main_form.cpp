@@ -8,25 +8,25 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/Accessible.h"
-#include "support/Modal.h"
+#include "FakeTray.h"
+#include "compose/SendForm.h"
+#include "fileselector/FileSelectorDialog.h"
 #include "mailstore/Delivery.h"
+#include "mailstore/MessageText.h"
 #include "mailstore/UserRegistry.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SingleCopy.h"
 #include "mainwindow/UserNameForm.h"
+#include "printing/PrintDialog.h"
+#include "shell/AnsiText.h"
+#include "support/Accessible.h"
 #include "support/MailFixture.h"
+#include "support/Modal.h"
 #include "support/RecordingDevice.h"
-#include "FakeTray.h"
-#include "prefs/PrintDialog.h"
-#include "compose/SendForm.h"
-#include "mailstore/MessageText.h"
 #include "widgets/AboutBox.h"
 #include "widgets/ClipboardViewer.h"
-#include "widgets/FileSelectorDialog.h"
-#include "widgets/Help.h"
-#include "shell/AnsiText.h"
 #include "widgets/Colours.h"
+#include "widgets/Help.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/Resources.h"
 
@@ -355,7 +355,7 @@ class TestMainForm : public QObject {
     auto saveAs = [&](const QString& name, std::optional<bool> replace) {
       QString title, startedIn;
       WhenModal([&, name, replace](QWidget* modal) {
-        auto* selector = qobject_cast<widgets::TFileSelectorDialog*>(modal);
+        auto* selector = qobject_cast<fileselector::TFileSelectorDialog*>(modal);
         QVERIFY(selector);
         title = selector->windowTitle();
         startedIn = selector->FileList->Directory();
@@ -383,7 +383,7 @@ class TestMainForm : public QObject {
     form->Prefs().saveDir = saves.path();
     form->InBox->setCurrentRow(0);
     WhenModal([](QWidget* modal) {
-      auto* selector = qobject_cast<widgets::TFileSelectorDialog*>(modal);
+      auto* selector = qobject_cast<fileselector::TFileSelectorDialog*>(modal);
       selector->FName->setText("copy.txt");
       selector->OkButton->click();
     });
@@ -398,8 +398,8 @@ class TestMainForm : public QObject {
 
   void printingASelectionPrintsOnlyIt() {
     Start(1);
-    auto printers = std::make_unique<prefs::SystemPrinters>();
-    if (printers->CurrentPrinterName() != prefs::kPdfFileName) QSKIP("this machine has a printer");
+    auto printers = std::make_unique<printing::SystemPrinters>();
+    if (printers->CurrentPrinterName() != printing::kPdfFileName) QSKIP("this machine has a printer");
     TempDir out;
     const QString pdf = QString::fromStdString(out.File("selection.pdf"));
     printers->SetPdfFileChooser([pdf](QWidget*, const QString&) { return pdf; });
@@ -410,7 +410,7 @@ class TestMainForm : public QObject {
     cursor.setPosition(15, QTextCursor::KeepAnchor);  // "message" of "Text of message 0"
     form->MailViewer->setTextCursor(cursor);
     WhenModal([](QWidget* modal) {
-      auto* dialog = qobject_cast<prefs::TPrintDialog*>(modal);
+      auto* dialog = qobject_cast<printing::TPrintDialog*>(modal);
       QVERIFY(dialog->PrintSelected->isChecked());
       dialog->OkButton->click();
     });
@@ -428,7 +428,7 @@ class TestMainForm : public QObject {
   // Printing to a file asks for the file with the selector the user chose.
   void printingToAFileAsksWithTheChosenSelector() {
     Start(1);
-    if (prefs::SystemPrinters().CurrentPrinterName() != prefs::kPdfFileName) QSKIP("this machine has a printer");
+    if (printing::SystemPrinters().CurrentPrinterName() != printing::kPdfFileName) QSKIP("this machine has a printer");
     form->Prefs().windowsFileSelector = false;
     form->InBox->setCurrentRow(0);
     QString chooser, title;
@@ -438,10 +438,10 @@ class TestMainForm : public QObject {
         title = asked->windowTitle();
         asked->close();
       });
-      qobject_cast<prefs::TPrintDialog*>(print)->OkButton->click();
+      qobject_cast<printing::TPrintDialog*>(print)->OkButton->click();
     });
     form->Print1->trigger();
-    QCOMPARE(chooser, QString("widgets::TFileSelectorDialog"));
+    QCOMPARE(chooser, QString("fileselector::TFileSelectorDialog"));
     QCOMPARE(title, QString("Print to a PDF File"));
   }
 
@@ -945,7 +945,7 @@ class TestMainForm : public QObject {
     };
     QString prompt;
     WhenModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<prefs::TPrintDialog*>(modal);
+      auto* dialog = qobject_cast<printing::TPrintDialog*>(modal);
       QVERIFY(dialog);
       prompt = dialog->Prompt->text();
       QVERIFY(!dialog->PrintSelected->isEnabled());
@@ -980,7 +980,7 @@ class TestMainForm : public QObject {
       QCOMPARE(other.DeleteMessage(records[1].textFile, index), 0);
       form->ScanMailbox();
       QCOMPARE(form->InBox->count(), 1);
-      qobject_cast<prefs::TPrintDialog*>(modal)->OkButton->click();
+      qobject_cast<printing::TPrintDialog*>(modal)->OkButton->click();
     });
     form->Print1->trigger();
     QStringList body;
@@ -994,10 +994,10 @@ class TestMainForm : public QObject {
     testing_support::FakePrinters& printers = InstallPrinters();
     printers.giveUp = true;
     form->InBox->setCurrentRow(0);
-    WhenModal([](QWidget* modal) { qobject_cast<prefs::TPrintDialog*>(modal)->CancelButton->click(); });
+    WhenModal([](QWidget* modal) { qobject_cast<printing::TPrintDialog*>(modal)->CancelButton->click(); });
     form->Print1->trigger();
     QCOMPARE(printers.opened, 0);
-    WhenModal([](QWidget* modal) { qobject_cast<prefs::TPrintDialog*>(modal)->OkButton->click(); });
+    WhenModal([](QWidget* modal) { qobject_cast<printing::TPrintDialog*>(modal)->OkButton->click(); });
     form->Print1->trigger();
     QCOMPARE(printers.opened, 1);
     QVERIFY(printers.device.events.empty());

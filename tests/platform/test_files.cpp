@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/ErrorCode.h"
 #include "platform/FaultInjection.h"
@@ -215,6 +216,21 @@ TEST_F(FilesTest, AFailedWriteIsReported) {
   EXPECT_EQ(platform::WriteWholeFile(dir.File("A.MSG"), "text"), 160);  // told as a write fault
   platform::faults::Arm("create", 1, EROFS);
   EXPECT_EQ(platform::WriteWholeFile(dir.File("A.MSG"), "text"), 19);
+}
+
+TEST_F(FilesTest, CopyFileExactRefusesItselfAndMissingFiles) {
+  const std::string source = dir.File("a.txt");
+  WriteFile(source, "abc");
+  EXPECT_EQ(platform::CopyFileExact(source, source), platform::kCopyOntoItself);
+  EXPECT_EQ(testing_support::ReadFile(source), "abc");
+  EXPECT_EQ(platform::CopyFileExact(dir.File("none.txt"), dir.File("b.txt")), platform::kFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("b.txt")));
+  WriteFile(dir.File("empty.txt"), "");
+  EXPECT_EQ(platform::CopyFileExact(dir.File("empty.txt"), dir.File("b.txt")), 0);
+  EXPECT_EQ(testing_support::ReadFile(dir.File("b.txt")), "");
+  platform::faults::Arm("write", 1, ENOSPC);
+  EXPECT_EQ(platform::CopyFileExact(source, dir.File("c.txt")), platform::kWriteError);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("c.txt")));
 }
 
 TEST_F(FilesTest, ReadWholeFileStopsAtItsLimit) {

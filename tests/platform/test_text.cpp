@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/DateText.h"
 #include "platform/Text.h"
 
 namespace {
@@ -72,6 +73,28 @@ TEST(UpperAnsi, EqualsIgnoreCaseUsesTheSameRule) {
   EXPECT_TRUE(platform::EqualsIgnoreCase("Users", "USERS"));
   EXPECT_TRUE(platform::EqualsIgnoreCase("ren\xE9", "REN\xC9"));
   EXPECT_FALSE(platform::EqualsIgnoreCase("USER", "USERS"));
+}
+
+TEST(DateText, TimesAreOnTheTwelveHourClock) {
+  struct Case {
+    platform::LocalTime time;
+    const char* shortTime;
+    const char* longTime;
+  };
+  for (const Case& c : {Case{{2026, 1, 2, 0, 5, 9}, "12:05", "12:05:09 AM"},
+                        Case{{2026, 1, 2, 9, 7, 0}, "9:07", "9:07:00 AM"},
+                        Case{{2026, 1, 2, 12, 0, 0}, "12:00", "12:00:00 PM"},
+                        Case{{2026, 1, 2, 23, 59, 59}, "11:59", "11:59:59 PM"}}) {
+    EXPECT_EQ(platform::FormatShortTime(c.time), c.shortTime);
+    EXPECT_EQ(platform::FormatLongTime(c.time), c.longTime);
+  }
+}
+
+TEST(DateText, TheShortDateFollowsThePattern) {
+  const platform::LocalTime time{2026, 3, 4, 8, 0, 0};
+  for (const auto& [format, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"M/d/yyyy", "3/4/2026"}, {"dd.MM.yy", "04.03.26"}, {"d 'de' M", "4 de 3"}, {"d 'open", "4 open"}})
+    EXPECT_EQ(platform::FormatShortDate(time, format), text) << format;
 }
 
 }  // namespace

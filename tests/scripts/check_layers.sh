@@ -14,7 +14,7 @@ failures=0
 expect_refused() {  # what, file, line to add, text the report must hold
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for folder in platform mailstore shell cli widgets printing prefs compose mainwindow app; do
+  for folder in platform mailstore shell cli widgets fileselector printing prefs compose mainwindow app; do
     [ -d "$source_root/$folder" ] && cp -r "$source_root/$folder" "$scratch/tree/"
   done
   printf '%s\n' "$3" >>"$scratch/tree/$2"
@@ -32,5 +32,7 @@ expect_refused "the store includes the shell" mailstore/TMail.cpp '#include "she
 expect_refused "widgets include the main window" widgets/Balloon.cpp '#include "mainwindow/MainForm.h"' \
   "mainwindow/ is not below widgets/"
 expect_refused "kvmailctl includes a window" cli/main.cpp '#include "widgets/Help.h"' "widgets/ is not below cli/"
+expect_refused "printing includes the file selector beside it" printing/PrintDialog.cpp \
+  '#include "fileselector/FileList.h"' "fileselector/ is not below printing/"
 expect_refused "the platform layer includes Qt" platform/Path.cpp '#include <QString>' "platform/ has no Qt"
 [ "$failures" -eq 0 ]

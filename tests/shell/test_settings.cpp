@@ -5,9 +5,9 @@
 #include <functional>
 #include <stdlib.h>
 
+#include "fileselector/SelectorSettings.h"
 #include "platform/Environment.h"
 #include "platform/FaultInjection.h"
-#include "shell/SelectorSettings.h"
 #include "shell/SettingsFile.h"
 #include "tests/shell/SettingsFixture.h"
 
@@ -303,27 +303,27 @@ TEST_F(SettingsTest, TheSendWindowsSection) {
 }
 
 TEST_F(SettingsTest, TheSelectorsSections) {
-  FileBrowserSettings browser;
+  fileselector::FileBrowserSettings browser;
   browser.columnWidths = {150, 60, 80, 60, 40};
   Store(k::kFileBrowser, k::kSplitPos, "900");
   Store(k::kFileBrowser, k::kSplitDir, "Horz");
   browser.screen = window.screen;
   browser.splitLimit = 400;
-  LoadFileBrowserSettings(browser, ui);
+  fileselector::LoadFileBrowserSettings(browser, ui);
   EXPECT_EQ(browser.splitPos, 400);
   EXPECT_TRUE(browser.horizontalSplit);
   browser.invertFileList = true;
-  SaveFileBrowserSettings(browser, ui);
+  fileselector::SaveFileBrowserSettings(browser, ui);
   EXPECT_EQ(Stored(k::kFileBrowser, k::kDetailWidth), "150,60,80,60,40");
   EXPECT_EQ(Stored(k::kFileBrowser, k::kSplitDir), "Horz");
 
-  DirectoryBrowserSettings directory{{5, 5, 300, 300}, window.screen, false};
-  LoadDirectoryBrowserSettings(directory, ui);
+  fileselector::DirectoryBrowserSettings directory{{5, 5, 300, 300}, window.screen, false};
+  fileselector::LoadDirectoryBrowserSettings(directory, ui);
   EXPECT_TRUE(directory.invertFileList);  // shared with the file selector
 
   Store(k::kFileViewer, k::kNormalText, "255,0");
-  FileViewerSettings viewer;
-  LoadFileViewerSettings(viewer, ui);
+  fileselector::FileViewerSettings viewer;
+  fileselector::LoadFileViewerSettings(viewer, ui);
   EXPECT_EQ(viewer.colours[0], 255);
   EXPECT_EQ(viewer.colours[1], 0);
   EXPECT_TRUE(viewer.expandTabs);

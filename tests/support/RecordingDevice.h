@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "mailstore/MailError.h"
-#include "prefs/PrintDevice.h"
-#include "prefs/PrintMessage.h"
-#include "prefs/SystemPrinters.h"
+#include "printing/PrintDevice.h"
+#include "printing/PrintMessage.h"
+#include "printing/SystemPrinters.h"
 
 namespace testing_support {
 
-class RecordingDevice : public prefs::PrintDevice {
+class RecordingDevice : public printing::PrintDevice {
  public:
   struct Event {
     std::string kind;  // begin, page, end, abort, text
     int page = 0;      // the page it happened on
-    prefs::PrintRect rect;
+    printing::PrintRect rect;
     QString text;      // the run, or the document's title
     Align align = Align::kLeft;
   };
@@ -51,8 +51,8 @@ class RecordingDevice : public prefs::PrintDevice {
   void SetFont(const shell::FontSetting& setting) override { font = setting; }
   int LineHeight() const override { return 20; }
   int AverageCharWidth() const override { return 10; }
-  prefs::TextExtent Extent(QStringView run) const override { return {10 * static_cast<int>(run.size()), 20}; }
-  void DrawText(const prefs::PrintRect& rect, QStringView run, Align align) override {
+  printing::TextExtent Extent(QStringView run) const override { return {10 * static_cast<int>(run.size()), 20}; }
+  void DrawText(const printing::PrintRect& rect, QStringView run, Align align) override {
     events.push_back({"text", page_, rect, run.toString(), align});
     if (onText) onText(run.toString());
   }
@@ -81,7 +81,7 @@ class RecordingDevice : public prefs::PrintDevice {
 };
 
 // A print run nobody stops.
-class NoProgress : public prefs::PrintProgress {
+class NoProgress : public printing::PrintProgress {
  public:
   void StartProgress(int) override {}
   void StepProgress(const QString&, const QString&, int) override {}
@@ -92,7 +92,7 @@ class NoProgress : public prefs::PrintProgress {
 
 // Printers for window tests: one printer of the given name whose every run
 // prints on `device`.
-class FakePrinters : public prefs::PrinterAccess {
+class FakePrinters : public printing::PrinterAccess {
  public:
   RecordingDevice device;
   QString name = QStringLiteral("Office Laser");
@@ -106,14 +106,14 @@ class FakePrinters : public prefs::PrinterAccess {
     ++setups;
     name = nameAfterSetup;
   }
-  std::unique_ptr<prefs::PrintDevice> OpenPrinter(const QString&, QWidget*) override {
+  std::unique_ptr<printing::PrintDevice> OpenPrinter(const QString&, QWidget*) override {
     ++opened;
     if (giveUp) return nullptr;
     return std::make_unique<Forward>(device);
   }
 
  private:
-  class Forward : public prefs::PrintDevice {
+  class Forward : public printing::PrintDevice {
    public:
     explicit Forward(RecordingDevice& to) : to_(to) {}
     void BeginDoc(const QString& title) override { to_.BeginDoc(title); }
@@ -128,8 +128,8 @@ class FakePrinters : public prefs::PrinterAccess {
     void SetFont(const shell::FontSetting& font) override { to_.SetFont(font); }
     int LineHeight() const override { return to_.LineHeight(); }
     int AverageCharWidth() const override { return to_.AverageCharWidth(); }
-    prefs::TextExtent Extent(QStringView run) const override { return to_.Extent(run); }
-    void DrawText(const prefs::PrintRect& rect, QStringView run, Align align) override { to_.DrawText(rect, run, align); }
+    printing::TextExtent Extent(QStringView run) const override { return to_.Extent(run); }
+    void DrawText(const printing::PrintRect& rect, QStringView run, Align align) override { to_.DrawText(rect, run, align); }
 
    private:
     RecordingDevice& to_;

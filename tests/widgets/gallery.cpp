@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "fileselector/FileIcons.h"
+#include "fileselector/FileSelectorDialog.h"
 #include "mailstore/TMail.h"
 #include "mainwindow/UserNameForm.h"
+#include "printing/PrintDialog.h"
 #include "widgets/Balloon.h"
 #include "widgets/DialogUser.h"
-#include "widgets/FileIcons.h"
-#include "widgets/FileSelectorDialog.h"
-#include "prefs/PrintDialog.h"
 #include "widgets/Label3D.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/Progress.h"
@@ -69,13 +69,13 @@ void Icons() {
   TVelForm form;
   form.setWindowTitle("File Icons");
   form.setFixedSize(7 * 70 + 10, 4 * 70 + 10);
-  for (int n = 1; n <= shell::kIconCount; ++n) {
+  for (int n = 1; n <= fileselector::kIconCount; ++n) {
     const int x = 10 + (n - 1) % 7 * 70, y = 10 + (n - 1) / 7 * 70;
     auto* small = new QLabel(&form);
-    small->setPixmap(FileIconPixmap(n));
+    small->setPixmap(fileselector::FileIconPixmap(n));
     small->setGeometry(x, y, 16, 14);
     auto* large = new QLabel(&form);
-    large->setPixmap(FileIconPixmap(n).scaled(48, 42));
+    large->setPixmap(fileselector::FileIconPixmap(n).scaled(48, 42));
     large->setGeometry(x + 18, y, 48, 42);
     auto* number = new QLabel(QString::number(n), &form);
     number->setGeometry(x, y + 44, 40, 14);
@@ -120,13 +120,13 @@ void Show(const QString& name) {
     TMailProgressReport sending;
     DialogUser user(sending);
     QString directory, mask = "*.*", file;
-    if (ChooseFile("Load File", directory, mask, file, user)) std::printf("%s\n", qPrintable(file));
+    if (fileselector::ChooseFile("Load File", directory, mask, file, user)) std::printf("%s\n", qPrintable(file));
   } else if (name == "print") {
-    prefs::SystemPrinters printers;
+    printing::SystemPrinters printers;
     shell::TPrinterOptions options;
     options.name = "Mail From ALICE";
     options.printSelected = true;
-    prefs::ExecutePrintDialog(options, printers);
+    printing::ExecutePrintDialog(options, printers);
   } else if (name == "username" || name == "password") {
     TMailProgressReport sending;
     DialogUser user(sending);
