@@ -3,11 +3,18 @@
 # need, when any of them is missing.  Uses sudo when not run as root.
 set -euo pipefail
 
+# What each is for: the toolkit, spelling and fonts; the X server, PDF text
+# and locales the tests use; the compilers, the sanitizers' runtime and the
+# test and benchmark libraries (the window benchmark talks to X itself,
+# another measures against safecat);
+# the help generator and its database driver; a desktop for the tray test
+# and the walks; a print queue; a Samba share and FUSE mounts for the store
+# on a network; man and col for the manual pages' test.
 packages=(
   qt6-base-dev qt6-svg-dev libhunspell-dev hunspell-en-us fonts-liberation2
-  xvfb xauth poppler-utils imagemagick locales
+  xvfb poppler-utils locales
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev libfontconfig-dev safecat
+  libgtest-dev libbenchmark-dev libxcb1-dev libfontconfig-dev safecat
   qt6-tools-dev qt6-tools-dev-tools libqt6sql6-sqlite
   openbox trayer xdotool x11-utils dbus-daemon
   printer-driver-cups-pdf

@@ -6,9 +6,10 @@
 #include <QtTest>
 #include <functional>
 
+#include "mailstore/MailError.h"
 #include "support/Accessible.h"
 #include "support/Modal.h"
-#include "mailstore/MailError.h"
+#include "widgets/BalloonLayout.h"
 #include "widgets/DialogUser.h"
 #include "widgets/MessageDialogs.h"
 #include "widgets/Progress.h"
@@ -40,30 +41,51 @@ class TestDialogs : public QObject {
     }
   }
 
-  void layoutOfAOneWordAlert() {
+  // The layout from the measured text and picture sizes, worked out by
+  // hand: a balloon lower than the picture is made as high as it; a higher
+  // one centres the picture beside it; the dialog is as wide as the wider
+  // of the button row and picture plus balloon.
+  void balloonLayout_data() {
+    QTest::addColumn<QSize>("text");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<QRect>("picture");
+    QTest::addColumn<QRect>("balloon");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("button");  // OK, or Yes for a question
+    QTest::newRow("one word") << QSize(20, 14) << false << QRect(16, 16, 32, 32) << QRect(80, 16, 48, 32)
+                              << QSize(120, 108) << QRect(20, 64, 81, 28);
+    QTest::newRow("five lines") << QSize(200, 80) << false << QRect(16, 48, 32, 32) << QRect(80, 16, 228, 96)
+                                << QSize(300, 172) << QRect(110, 128, 81, 28);
+    QTest::newRow("question, long") << QSize(200, 80) << true << QRect(16, 48, 32, 32) << QRect(80, 16, 228, 96)
+                                    << QSize(300, 172) << QRect(65, 128, 81, 28);
+    QTest::newRow("question, short: the buttons set the width")
+        << QSize(10, 14) << true << QRect(16, 16, 32, 32) << QRect(80, 16, 38, 32) << QSize(202, 108)
+        << QRect(16, 64, 81, 28);
+  }
+  void balloonLayout() {
+    QFETCH(QSize, text);
+    QFETCH(bool, question);
+    const BalloonLayout l = ComputeBalloonLayout(text, QSize(32, 32), question);
+    QTEST(l.picture, "picture");
+    QTEST(l.balloon, "balloon");
+    QTEST(l.client, "client");
+    QTEST(question ? l.yes : l.ok, "button");
+    if (question) QCOMPARE(l.no.left() - l.yes.right() - 1, 8);  // 4 either side of the centre
+  }
+
+  void theAlertTakesItsLayout() {
     TAlertDialog alert;
     alert.SetMessage("KV Mailbox", "Hi");
     const BalloonLayout& l = alert.Layout();
-    QVERIFY(l.client.width() >= 81 + 32);
-    QCOMPARE(l.client.width(), std::max(81 + 32, l.picture.width() + l.balloon.width() + 40));
-    QCOMPARE(l.balloon.height(), l.picture.height());  // lower than the picture: as high as it
-    QCOMPARE(l.picture.topLeft(), QPoint(16, 16));
-    QCOMPARE(alert.OkButton->geometry(), QRect(l.client.width() / 2 - 40, l.client.height() - 28 - 16, 81, 28));
     QCOMPARE(alert.size(), l.client);
     QCOMPARE(alert.Prompt->geometry(), l.balloon);
-    QCOMPARE(l.balloon.width(), alert.Test->fontMetrics().horizontalAdvance("Hi") + 16 + 12);
-  }
-
-  void layoutOfFiveLines() {
-    TAlertDialog alert;
-    alert.SetMessage("KV Mailbox", "one\rtwo\rthree\rfour\rfive");
-    const BalloonLayout& l = alert.Layout();
-    QVERIFY(l.balloon.height() > l.picture.height());
-    QCOMPARE(l.picture.top(), l.balloon.height() / 2 - l.picture.height() / 2 + 16);
+    QCOMPARE(alert.OkButton->geometry(), l.ok);
     QCOMPARE(alert.Image1->pos(), l.picture.topLeft());
-    QCOMPARE(l.client.height(), std::max(l.picture.bottom(), l.balloon.bottom()) + 1 + 28 + 32);
+    // The balloon holds the measured text, 8 pixels round it and the stem.
+    QCOMPARE(l.balloon.width(), alert.Test->fontMetrics().horizontalAdvance("Hi") + 28);
     // Each carriage return starts a line of its own.
-    QCOMPARE(l.balloon.height(), 5 * alert.Test->fontMetrics().height() + 16);
+    alert.SetMessage("KV Mailbox", "one\rtwo\rthree\rfour\rfive");
+    QCOMPARE(alert.Layout().balloon.height(), 5 * alert.Test->fontMetrics().height() + 16);
   }
 
   void yesAndNoSitEitherSideOfTheCentre() {
