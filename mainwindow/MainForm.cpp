@@ -362,7 +362,7 @@ void TMainForm::BuildPanes() {
 }
 
 void TMainForm::BuildMenus() {
-  auto add = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key = {}) {
+  auto add = [](QMenu* menu, const char* name, const QString& text, QKeySequence key = {}) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     if (!key.isEmpty()) action->setShortcut(key);

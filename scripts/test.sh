@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds KV Mailbox and runs every test:
 #   1. everything, built with g++ (the window layers included);
-#   2. the mail store, the command line and the fuzz targets under
-#      AddressSanitizer and UndefinedBehaviorSanitizer, built with clang;
+#   2. everything again, the fuzz targets and the stress tests too, under
+#      AddressSanitizer and UndefinedBehaviorSanitizer, built with clang
+#      (the windows on the offscreen platform);
 #   3. the program as users get it: the release build, installed into a
 #      scratch prefix and started from there, and the README's run command
 #      on a home the program has never seen.

@@ -94,7 +94,8 @@ class TestSendForm : public QObject {
     form.Open("Send Mail", "", "", false, "");
     const std::vector<std::pair<QString, QString>> cases = {{"80", ""}, {"81", "Valid tab sizes are 1 to 80."},
                                                             {"0", "Valid tab sizes are 1 to 80."}};
-    for (const auto& [typed, alert] : cases) {
+    for (const auto& c : cases) {
+      const QString typed = c.first, alert = c.second;
       QString shown;
       WhenModal([&, typed](QWidget* modal) {
         auto* input = qobject_cast<widgets::TGetInputDialog*>(modal);
