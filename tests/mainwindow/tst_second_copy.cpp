@@ -34,10 +34,12 @@ class TestSecondCopy : public QObject {
 
     QProcess second;
     second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(KVMAIL_PROGRAM, {"BOB"});
     QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    const QByteArray said = second.readAll();  // what it printed, to tell why when it failed
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+             qPrintable(QString("exit %1: %2").arg(second.exitCode()).arg(QString::fromLocal8Bit(said))));
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
