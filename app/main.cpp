@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   } busWait;
   app.setStyle(new widgets::ProgramStyle(QApplication::style()->name()));
   app.setApplicationName(mailstore::kProgramTitle);
+  // The desktop entry the desktop matches the windows with.
+  app.setDesktopFileName(QStringLiteral(KVMAIL_APP_ID));
   widgets::InitResources();
   app.setWindowIcon(widgets::ProgramIcon());
 

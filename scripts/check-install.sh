@@ -8,7 +8,7 @@ prefix=$1
 for command in kvmail kvmailctl; do
   [ -x "$prefix/bin/$command" ] || { echo "missing: $prefix/bin/$command"; exit 1; }
 done
-[ -f "$prefix/share/applications/kvmail.desktop" ] || { echo "missing: the desktop entry"; exit 1; }
+[ -f "$prefix/share/applications/org.kvmailbox.KVMailbox.desktop" ] || { echo "missing: the desktop entry"; exit 1; }
 completion=$prefix/share/bash-completion/completions/kvmailctl
 [ -f "$completion" ] && bash -n "$completion" || { echo "missing or broken: $completion"; exit 1; }
 for page in kvmail kvmailctl; do

@@ -9,7 +9,8 @@ set -euo pipefail
 # another measures against safecat);
 # the help generator and its database driver; a desktop for the tray test
 # and the walks; a print queue; a Samba share and FUSE mounts for the store
-# on a network; man and col for the manual pages' test.
+# on a network; man and col for the manual pages' test; the Debian
+# package's tools and its checkers.
 packages=(
   qt6-base-dev qt6-svg-dev libhunspell-dev hunspell-en-us fonts-liberation2
   xvfb poppler-utils locales
@@ -20,6 +21,7 @@ packages=(
   printer-driver-cups-pdf
   samba smbnetfs bindfs fuse3
   man-db bsdextrautils
+  debhelper lintian desktop-file-utils appstream
 )
 
 missing=()

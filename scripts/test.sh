@@ -6,7 +6,9 @@
 #      (the windows on the offscreen platform);
 #   3. the program as users get it: the release build, installed into a
 #      scratch prefix and started from there, and the README's run command
-#      on a home the program has never seen.
+#      on a home the program has never seen;
+#   4. the Debian package, built and checked (scripts/package.sh,
+#      tests/scripts/package_check.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -72,6 +74,18 @@ case $? in
   77) ;;  # skipped, and it said why
   *) failed=$((failed + 1)); status=1 ;;
 esac
+
+# The Debian package, built as the README says and checked: lintian, the
+# desktop entry and metainfo, a scratch root, then (as root) installed for
+# real, used under Xvfb and removed.
+echo "=== package: build and check"
+if deb=$(bash scripts/package.sh) && bash tests/scripts/package_check.sh "$deb"; then
+  passed=$((passed + 1))
+else
+  echo "=== package: failed"
+  failed=$((failed + 1))
+  status=1
+fi
 
 echo
 echo "${passed} passed, ${failed} failed"

@@ -17,18 +17,6 @@ std::string ExistingDirectoryFromEnvironment(const char* name) {
   return !dir.empty() && platform::StatFile(dir, info) == 0 && info.isDirectory ? dir : std::string();
 }
 
-// The folder of the user dictionary by default: beside the program where
-// this user may write there, else the user's data folder for the program
-// (made when missing), so that an installed copy can still add words.
-std::string DefaultUserDictionaryFolder(const std::string& programDir) {
-  if (platform::CanWriteInto(programDir)) return programDir;
-  std::string base = platform::GetEnv("XDG_DATA_HOME");
-  if (base.empty() || base.front() != '/') base = platform::JoinPath(platform::GetEnv("HOME"), ".local/share");
-  const std::string folder = platform::JoinPath(platform::JoinPath(base, keys::kOrganization), keys::kApplication);
-  platform::MakeDirectories(folder);
-  return folder;
-}
-
 ColourElement Element(const char* name, bool selected) {
   ColourElement e;
   e.name = name;
@@ -70,6 +58,35 @@ bool WholeNumber(std::string_view text, int base, int& value) {
 }
 
 }  // namespace
+
+bool IsInstalledCopy(const std::string& programDir) {
+  // The name first: a copy anywhere else costs no look at the disk.
+  std::string_view dir = programDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+  constexpr std::string_view kInstalledFolder = "/lib/kvmail";
+  if (dir.size() < kInstalledFolder.size() || dir.substr(dir.size() - kInstalledFolder.size()) != kInstalledFolder)
+    return false;
+  std::string prefix(dir.substr(0, dir.size() - kInstalledFolder.size()));
+  if (prefix.empty()) prefix = "/";
+  const std::string bin = platform::JoinPath(prefix, "bin");
+  for (const char* command : {"kvmail", "kvmailctl"}) {
+    platform::FileInfo linked, program;
+    if (platform::StatFile(platform::JoinPath(bin, command), linked) == 0 &&
+        platform::StatFile(platform::JoinPath(programDir, command), program) == 0 && linked.device == program.device &&
+        linked.inode == program.inode)
+      return true;
+  }
+  return false;
+}
+
+std::string DefaultUserDictionaryFolder(const std::string& programDir) {
+  if (!IsInstalledCopy(programDir) && platform::CanWriteInto(programDir)) return programDir;
+  std::string base = platform::GetEnv("XDG_DATA_HOME");
+  if (base.empty() || base.front() != '/') base = platform::JoinPath(platform::GetEnv("HOME"), ".local/share");
+  const std::string folder = platform::JoinPath(platform::JoinPath(base, keys::kOrganization), keys::kApplication);
+  platform::MakeDirectories(folder);
+  return folder;
+}
 
 Preferences DefaultPreferences() {
   Preferences prefs;

@@ -93,6 +93,19 @@ struct Preferences {
 // directory, else the program's directory.
 Preferences DefaultPreferences();
 
+// Whether the program in `programDir` is an installed copy: one in
+// <prefix>/lib/kvmail with its commands linked into <prefix>/bin, as an
+// installation and the package lay it out.  Its folder is the system's,
+// even for a user who may write there (root): nothing of one user's goes
+// into it.
+bool IsInstalledCopy(const std::string& programDir);
+
+// The folder of the user dictionary by default: beside the program where
+// this user may write there and the copy is not an installed one, else the
+// user's data folder for the program (made when missing), so that an
+// installed copy can still add words.
+std::string DefaultUserDictionaryFolder(const std::string& programDir);
+
 // The key of a colour element: its name without blanks.
 std::string ColourElementKey(const ColourElement& element);
 

@@ -56,6 +56,30 @@ TEST_F(SettingsTest, TheUserDictionaryGoesWhereTheUserMayWrite) {
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
+// An installed copy (the program in <prefix>/lib/kvmail, linked into
+// <prefix>/bin) keeps nothing of a user's beside it, even where the user
+// may write there, as root may; a copy elsewhere does.
+TEST_F(SettingsTest, AnInstalledCopyKeepsNoUsersDictionaryBesideIt) {
+  testing_support::TempDir prefix, data;
+  const std::string programDir = prefix.File("lib/kvmail");
+  std::filesystem::create_directories(programDir);
+  std::filesystem::create_directories(prefix.File("bin"));
+  testing_support::WriteFile(programDir + "/kvmail", "");
+  ::unsetenv("DASHDECK");
+  ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  EXPECT_FALSE(IsInstalledCopy(programDir));
+  EXPECT_EQ(DefaultUserDictionaryFolder(programDir), programDir);
+
+  std::filesystem::create_symlink("../lib/kvmail/kvmail", prefix.File("bin/kvmail"));
+  EXPECT_TRUE(IsInstalledCopy(programDir));
+  EXPECT_EQ(DefaultUserDictionaryFolder(programDir), data.File("Brenlow/Dashdeck"));
+  // Another file of that name in bin is no installation of this copy.
+  std::filesystem::remove(prefix.File("bin/kvmail"));
+  testing_support::WriteFile(prefix.File("bin/kvmail"), "");
+  EXPECT_FALSE(IsInstalledCopy(programDir));
+  ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(SettingsTest, AFreshUserGetsEveryDefault) {
   Preferences prefs = DefaultPreferences();
   LoadSettings(prefs, window, ui);
