@@ -21,7 +21,7 @@ packages=(
   printer-driver-cups-pdf
   samba smbnetfs bindfs fuse3
   man-db bsdextrautils
-  debhelper lintian desktop-file-utils appstream
+  build-essential debhelper lintian desktop-file-utils appstream
 )
 
 missing=()
