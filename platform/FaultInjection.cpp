@@ -143,9 +143,14 @@ int ErrnoFromName(std::string_view name) {
       {"EPERM", EPERM},   {"ENOENT", ENOENT},   {"EIO", EIO},         {"EBADF", EBADF},
       {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM},   {"EACCES", EACCES},   {"EBUSY", EBUSY},
       {"EEXIST", EEXIST}, {"ENOTDIR", ENOTDIR}, {"EISDIR", EISDIR},   {"EINVAL", EINVAL},
-      {"EMFILE", EMFILE}, {"ENOSPC", ENOSPC},   {"EROFS", EROFS},     {"EDQUOT", EDQUOT},
-      {"ENOLCK", ENOLCK}, {"ESTALE", ESTALE},   {"ETIMEDOUT", ETIMEDOUT},
-      {"ENAMETOOLONG", ENAMETOOLONG}, {"EINTR", EINTR},
+      {"EMFILE", EMFILE}, {"ENOSPC", ENOSPC},   {"EROFS", EROFS},     {"ENOLCK", ENOLCK},
+      {"ETIMEDOUT", ETIMEDOUT}, {"ENAMETOOLONG", ENAMETOOLONG}, {"EINTR", EINTR},
+#ifdef EDQUOT  // not in every C library (mingw-w64 has neither)
+      {"EDQUOT", EDQUOT},
+#endif
+#ifdef ESTALE
+      {"ESTALE", ESTALE},
+#endif
   };
   for (const auto& entry : kNames)
     if (entry.name == name) return entry.value;

@@ -10,7 +10,8 @@ set -euo pipefail
 # the help generator and its database driver; a desktop for the tray test
 # and the walks; a print queue; a Samba share and FUSE mounts for the store
 # on a network; man and col for the manual pages' test; the Debian
-# package's tools and its checkers.
+# package's tools and its checkers; the cross compiler for Windows and wine
+# to run its tests.
 packages=(
   qt6-base-dev qt6-svg-dev libhunspell-dev hunspell-en-us fonts-liberation2
   xvfb poppler-utils locales
@@ -22,6 +23,7 @@ packages=(
   samba smbnetfs bindfs fuse3
   man-db bsdextrautils
   build-essential debhelper lintian desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 missing=()

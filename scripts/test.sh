@@ -4,6 +4,8 @@
 #   2. everything again, the fuzz targets and the stress tests too, under
 #      AddressSanitizer and UndefinedBehaviorSanitizer, built with clang
 #      (the windows on the offscreen platform);
+#   2b. the Windows build, cross-built with mingw-w64, its tests under
+#      wine64 (so far the platform layer's parts that have a Windows form);
 #   3. the program as users get it: the release build, installed into a
 #      scratch prefix and started from there, and the README's run command
 #      on a home the program has never seen;
@@ -18,7 +20,7 @@ export QT_QPA_PLATFORM=offscreen
 passed=0
 failed=0
 status=0
-for preset in dev asan; do
+for preset in dev asan windows; do
   echo "=== $preset: configure and build"
   buildlog=$(mktemp)
   if ! { cmake --preset "$preset" && cmake --build --preset "$preset"; } >"$buildlog" 2>&1; then

@@ -1,0 +1,54 @@
+// What only the Windows form of the platform layer does.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/Clock.h"
+#include "platform/ErrorCode_win.h"
+
+namespace {
+
+using platform::IoOp;
+
+TEST(WindowsErrors, BecomeTheProgramsCodes) {
+  struct Case {
+    unsigned long err;
+    IoOp op;
+    int code;
+  };
+  for (const Case& c : {Case{ERROR_FILE_NOT_FOUND, IoOp::kOpen, platform::kFileNotFound},
+                        Case{ERROR_PATH_NOT_FOUND, IoOp::kOpen, platform::kPathNotFound},
+                        Case{ERROR_BAD_NETPATH, IoOp::kOpen, platform::kPathNotFound},
+                        Case{ERROR_ACCESS_DENIED, IoOp::kOpen, platform::kAccessDenied},
+                        Case{ERROR_SHARING_VIOLATION, IoOp::kOpen, platform::kSharingViolation},
+                        // A range another process holds: a write there fails with 33.
+                        Case{ERROR_LOCK_VIOLATION, IoOp::kWrite, platform::kSharingViolation},
+                        Case{ERROR_LOCK_VIOLATION, IoOp::kLock, platform::kSharingViolation},
+                        Case{ERROR_FILE_EXISTS, IoOp::kOpen, platform::kFileExists},
+                        Case{ERROR_DISK_FULL, IoOp::kWrite, platform::kWriteError},
+                        Case{ERROR_DISK_FULL, IoOp::kOpen, platform::kDiskFullOnCreate},
+                        Case{ERROR_HANDLE_DISK_FULL, IoOp::kWrite, platform::kWriteError},
+                        Case{ERROR_WRITE_PROTECT, IoOp::kWrite, platform::kWriteProtected},
+                        Case{ERROR_NETNAME_DELETED, IoOp::kRead, platform::kSystemErrorBase + ERROR_NETNAME_DELETED}})
+    EXPECT_EQ(platform::CodeFromWin32(c.err, c.op), c.code) << c.err;
+  EXPECT_NE(platform::SystemErrorText(platform::kSystemErrorBase + ERROR_NETNAME_DELETED).find("(system error 64)"),
+            std::string::npos);
+}
+
+// Local time follows the system's time zone (the C runtime's localtime
+// under mingw-w64 does not).  Under wine the zone is the host's, which the
+// test sets through TZ.
+TEST(WindowsClock, LocalTimeFollowsTheTimeZone) {
+  const char* zone = std::getenv("TZ");
+  if (zone == nullptr || std::string(zone) != "Europe/Berlin") GTEST_SKIP() << "needs TZ=Europe/Berlin";
+  const platform::LocalTime winter = platform::LocalTimeOf(0);  // 1970-01-01 00:00 UTC
+  EXPECT_EQ(winter.year, 1970);
+  EXPECT_EQ(winter.hour, 1);
+  const platform::LocalTime summer = platform::LocalTimeOf(1782900000LL * 1000000000);  // 2026-07-01 10:00 UTC
+  EXPECT_EQ(summer.month, 7);
+  EXPECT_EQ(summer.hour, 12);
+}
+
+}  // namespace
