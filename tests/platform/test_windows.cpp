@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/ErrorCode_win.h"
+#include "platform/Wide_win.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ TEST(WindowsClock, LocalTimeFollowsTheTimeZone) {
   const platform::LocalTime summer = platform::LocalTimeOf(1782900000LL * 1000000000);  // 2026-07-01 10:00 UTC
   EXPECT_EQ(summer.month, 7);
   EXPECT_EQ(summer.hour, 12);
+}
+
+TEST(WindowsEnvironment, NamesAndTextCrossTheBoundaryWhole) {
+  // A name in any case; a value outside Windows-1252 comes back whole.
+  ASSERT_TRUE(SetEnvironmentVariableW(L"KVMAIL_TEST_NAME", L"Jos\u00e9 \u0141\u00f3d\u017a"));
+  EXPECT_EQ(platform::GetEnv("kvmail_test_name"), "Jos\u00e9 \u0141\u00f3d\u017a");
+  EXPECT_EQ(platform::GetEnv("KVMAIL_NOT_SET"), "");
+  EXPECT_EQ(platform::Narrow(platform::Wide("Z:\\srv\\mail\\\u00c4RGER")), "Z:\\srv\\mail\\\u00c4RGER");
+  const std::string dir = platform::ProgramDir();
+  EXPECT_FALSE(dir.empty());
+  EXPECT_NE(dir.back(), '\\');
+  EXPECT_FALSE(platform::LoginName().empty());
+  EXPECT_FALSE(platform::CurrentDirectory().empty());
+  const std::string format = platform::ShortDateFormat();
+  EXPECT_NE(format.find('d'), std::string::npos) << format;
+  EXPECT_NE(format.find('y'), std::string::npos) << format;
 }
 
 }  // namespace
