@@ -5,6 +5,36 @@
 #include "platform/Environment.h"
 
 namespace platform {
+namespace {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+}  // namespace
+
+size_t RootLength(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    // \\server\share\: the server and the share belong to the root.
+    size_t at = 2;
+    for (int part = 0; part < 2; ++part) {
+      while (at < path.size() && !IsSeparator(path[at])) ++at;
+      if (at < path.size() && part == 0) ++at;
+    }
+    return at < path.size() ? at + 1 : at;
+  }
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
+  if (!path.empty() && IsSeparator(path[0])) return 1;
+  return 0;
+#else
+  return !path.empty() && path[0] == '/' ? 1 : 0;
+#endif
+}
 
 std::string JoinPath(std::string_view directory, std::string_view name) {
   std::string path;
@@ -26,20 +56,26 @@ std::string_view FileNamePart(std::string_view path) {
 }
 
 std::string AbsolutePath(std::string_view path) {
-  if (!path.empty() && path.front() == kPathSeparator) return std::string(path);
+  if (RootLength(path) > 0) return std::string(path);
   const std::string current = CurrentDirectory();
   if (current.empty()) return std::string(path);
   if (path.empty() || path == ".") return current;
-  if (path.substr(0, 2) == "./") path.remove_prefix(2);
+  if (path.size() >= 2 && path[0] == '.' && IsSeparator(path[1])) path.remove_prefix(2);
   return JoinPath(current, path);
 }
 
 std::string CleanPath(std::string_view absolute) {
+  const size_t rootLength = RootLength(absolute);
+  std::string root(absolute.substr(0, rootLength));
+  for (char& c : root)
+    if (IsSeparator(c)) c = kPathSeparator;
+  if (root.empty()) root = std::string(1, kPathSeparator);
+  else if (!IsSeparator(root.back())) root += kPathSeparator;  // "\\server\share"
   std::vector<std::string_view> parts;
-  size_t start = 0;
+  size_t start = rootLength;
   while (start <= absolute.size()) {
-    size_t end = absolute.find(kPathSeparator, start);
-    if (end == std::string_view::npos) end = absolute.size();
+    size_t end = start;
+    while (end < absolute.size() && !IsSeparator(absolute[end])) ++end;
     const std::string_view part = absolute.substr(start, end - start);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
@@ -48,18 +84,20 @@ std::string CleanPath(std::string_view absolute) {
     }
     start = end + 1;
   }
-  std::string out;
-  for (std::string_view part : parts) {
-    out += kPathSeparator;
-    out += part;
+  std::string out = root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += kPathSeparator;
+    out += parts[i];
   }
-  return out.empty() ? std::string(1, kPathSeparator) : out;
+  return out;
 }
 
 std::string DirectoryPart(std::string_view path) {
-  const size_t last = path.find_last_of(kPathSeparator);
-  if (last == std::string_view::npos) return {};
-  return last == 0 ? std::string(1, kPathSeparator) : std::string(path.substr(0, last));
+  const size_t rootLength = RootLength(path);
+  size_t last = path.size();
+  while (last > rootLength && !IsSeparator(path[last - 1])) --last;
+  if (last <= rootLength) return std::string(path.substr(0, rootLength));
+  return std::string(path.substr(0, last - 1));
 }
 
 std::string LowerAscii(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/Path.h"
 #include "platform/ErrorCode_win.h"
 #include "platform/Wide_win.h"
 
@@ -67,6 +68,36 @@ TEST(WindowsEnvironment, NamesAndTextCrossTheBoundaryWhole) {
   const std::string format = platform::ShortDateFormat();
   EXPECT_NE(format.find('d'), std::string::npos) << format;
   EXPECT_NE(format.find('y'), std::string::npos) << format;
+}
+
+TEST(WindowsPaths, DrivesAndSharesAreRoots) {
+  struct Case {
+    const char* path;
+    size_t root;
+    const char* clean;      // CleanPath of it, when absolute
+    const char* directory;  // DirectoryPart
+  };
+  for (const Case& c : {Case{"Z:\\srv\\mail", 3, "Z:\\srv\\mail", "Z:\\srv"},
+                        Case{"Z:/srv//mail/./x/..", 3, "Z:\\srv\\mail", "Z:/srv//mail/./x"},
+                        Case{"Z:\\a", 3, "Z:\\a", "Z:\\"},
+                        Case{"Z:\\..", 3, "Z:\\", "Z:\\"},
+                        Case{"\\\\server\\mail\\BOB.LST", 14, "\\\\server\\mail\\BOB.LST", "\\\\server\\mail\\"},
+                        Case{"\\\\server\\mail\\..\\x", 14, "\\\\server\\mail\\x", "\\\\server\\mail\\.."},
+                        Case{"\\\\server\\mail", 13, "\\\\server\\mail\\", "\\\\server\\mail"},
+                        Case{"\\srv\\mail", 1, "\\srv\\mail", "\\srv"},
+                        Case{"mail\\BOB.LST", 0, nullptr, "mail"},
+                        Case{"Z:mail", 0, nullptr, ""}}) {
+    EXPECT_EQ(platform::RootLength(c.path), c.root) << c.path;
+    if (c.clean != nullptr) {
+      EXPECT_EQ(platform::CleanPath(c.path), c.clean) << c.path;
+    }
+    EXPECT_EQ(platform::DirectoryPart(c.path), c.directory) << c.path;
+  }
+  EXPECT_EQ(platform::JoinPath("Z:\\", "BOB.LST"), "Z:\\BOB.LST");
+  EXPECT_EQ(platform::JoinPath("\\\\server\\mail", "BOB.LST"), "\\\\server\\mail\\BOB.LST");
+  EXPECT_EQ(platform::AbsolutePath("Z:\\mail"), "Z:\\mail");
+  EXPECT_EQ(platform::AbsolutePath("mail"), platform::JoinPath(platform::CurrentDirectory(), "mail"));
+  EXPECT_EQ(platform::FileNamePart("\\\\server\\mail\\BOB.LST"), "BOB.LST");
 }
 
 }  // namespace
