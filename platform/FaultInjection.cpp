@@ -151,6 +151,10 @@ int ErrnoFromName(std::string_view name) {
 #ifdef ESTALE
       {"ESTALE", ESTALE},
 #endif
+#ifdef _WIN32
+      {"ERROR_LOCK_VIOLATION", kWindowsError + 33},
+      {"ERROR_SHARING_VIOLATION", kWindowsError + 32},
+#endif
   };
   for (const auto& entry : kNames)
     if (entry.name == name) return entry.value;

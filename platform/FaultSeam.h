@@ -9,6 +9,10 @@ namespace platform::faults {
 enum Call { kOpen, kCreate, kRead, kWrite, kFsync, kClose, kLock, kStat, kUnlink,
             kRename, kTruncate, kChmod, kOpendir, kReaddir, kClock, kMkdir, kUtime, kRmdir, kAccess, kCallCount };
 
+// A fault's error at or above this is a Windows error number (plus this),
+// not an errno value.
+inline constexpr int kWindowsError = 1 << 20;
+
 // Counts the call; returns the error number of an armed fault, or 0 to go
 // ahead.  Builds without test hooks go ahead at once: the seam costs them
 // nothing.

@@ -1,8 +1,10 @@
 // A file opened with sharing rules: the mailbox files.
 //
 // Copies of the program on several machines open the same mailbox file.  A
-// Windows copy opens it denying write access to others; here the same
-// exclusion comes from an open-file-description lock over the whole file:
+// Windows copy opens it denying write access to others; the exclusion that
+// holds across systems is a byte-range lock over the whole file (here an
+// open-file-description lock; on Windows LockFileEx, with the share modes
+// on top, see SharedFile_win.cpp):
 //
 //   read mode    read access, a shared lock: others may read, not write
 //   update mode  read and write access, an exclusive lock
@@ -47,7 +49,11 @@ class SharedFile {
   // Closes and unlocks.  Returns 0 or the code of the close; 0 when not open.
   int Close();
 
+#ifdef _WIN32
+  bool IsOpen() const { return handle_ != nullptr; }
+#else
   bool IsOpen() const { return fd_ >= 0; }
+#endif
 
   // Returns 0 and the size of the open file in bytes, or a code.  The size
   // is the server's, never a client's cached one: taken under the lock, it
@@ -68,7 +74,11 @@ class SharedFile {
   int Flush();
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the file's HANDLE
+#else
   int fd_ = -1;
+#endif
 };
 
 }  // namespace platform

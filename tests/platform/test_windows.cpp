@@ -4,9 +4,14 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/FaultInjection.h"
+#include "platform/Path.h"
+#include "platform/SharedFile.h"
 #include "platform/Path.h"
 #include "platform/ErrorCode_win.h"
 #include "platform/Wide_win.h"
@@ -98,6 +103,79 @@ TEST(WindowsPaths, DrivesAndSharesAreRoots) {
   EXPECT_EQ(platform::AbsolutePath("Z:\\mail"), "Z:\\mail");
   EXPECT_EQ(platform::AbsolutePath("mail"), platform::JoinPath(platform::CurrentDirectory(), "mail"));
   EXPECT_EQ(platform::FileNamePart("\\\\server\\mail\\BOB.LST"), "BOB.LST");
+}
+
+// A folder of the test's own under the system's temporary folder.
+class WindowsFiles : public ::testing::Test {
+ protected:
+  WindowsFiles() {
+    dir = std::filesystem::temp_directory_path() /
+          ("kvmail-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()));
+    std::filesystem::create_directories(dir);
+    platform::faults::Clear();
+  }
+  ~WindowsFiles() override {
+    platform::faults::Clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  std::string File(const char* name) const { return (dir / name).string(); }
+  std::filesystem::path dir;
+};
+
+TEST_F(WindowsFiles, SharedFilesExcludeAsTheModesSay) {
+  const std::string mailbox = File("BOB.LST");
+  platform::SharedFile first, second;
+  EXPECT_EQ(first.Open(mailbox, platform::ShareMode::kRead), platform::kFileNotFound);
+  EXPECT_EQ(first.Open(File("none\\BOB.LST"), platform::ShareMode::kCreate), platform::kPathNotFound);
+  ASSERT_EQ(first.Open(mailbox, platform::ShareMode::kCreate), platform::kOk);
+  EXPECT_EQ(second.Open(mailbox, platform::ShareMode::kUpdate), platform::kSharingViolation);
+  EXPECT_EQ(second.Open(mailbox, platform::ShareMode::kRead), platform::kSharingViolation);
+  ASSERT_EQ(first.WriteAt(0, "0123456789", 10), platform::kOk);
+  ASSERT_EQ(first.Close(), platform::kOk);
+
+  // Readers share; a reader keeps an updater out.
+  ASSERT_EQ(first.Open(mailbox, platform::ShareMode::kRead), platform::kOk);
+  ASSERT_EQ(second.Open(mailbox, platform::ShareMode::kRead), platform::kOk);
+  platform::SharedFile third;
+  EXPECT_EQ(third.Open(mailbox, platform::ShareMode::kUpdate), platform::kSharingViolation);
+  char bytes[4] = {};
+  EXPECT_EQ(second.ReadAt(6, bytes, 4), platform::kOk);
+  EXPECT_EQ(std::string(bytes, 4), "6789");
+  EXPECT_EQ(second.ReadAt(8, bytes, 4), platform::kReadError);  // past the end
+  first.Close();
+  second.Close();
+
+  // Create never empties what is there; the size is the file's.
+  ASSERT_EQ(first.Open(mailbox, platform::ShareMode::kCreate), platform::kOk);
+  int64_t size = 0;
+  EXPECT_EQ(first.Size(size), platform::kOk);
+  EXPECT_EQ(size, 10);
+  EXPECT_EQ(first.Truncate(4), platform::kOk);
+  EXPECT_EQ(first.Size(size), platform::kOk);
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(first.Flush(), platform::kOk);
+}
+
+TEST_F(WindowsFiles, ARangeAnotherProcessHoldsIsASharingViolation) {
+  // Real Windows fails a read or write of a locked range with 33; wine
+  // does not, so the seam gives it.
+  platform::SharedFile file;
+  ASSERT_EQ(file.Open(File("BOB.LST"), platform::ShareMode::kCreate), platform::kOk);
+  ASSERT_TRUE(platform::faults::ArmFromText("write:1:ERROR_LOCK_VIOLATION,read:1:ERROR_LOCK_VIOLATION"));
+  EXPECT_EQ(file.WriteAt(0, "x", 1), platform::kSharingViolation);
+  char byte = 0;
+  EXPECT_EQ(file.ReadAt(0, &byte, 1), platform::kSharingViolation);
+  platform::faults::Clear();
+  ASSERT_TRUE(platform::faults::ArmFromText("write:1:ENOSPC"));
+  EXPECT_EQ(file.WriteAt(0, "x", 1), platform::kWriteError);
+}
+
+TEST_F(WindowsFiles, AFolderIsNoMailbox) {
+  std::filesystem::create_directories(dir / "ALICE.LST");
+  platform::SharedFile file;
+  EXPECT_EQ(file.Open(File("ALICE.LST"), platform::ShareMode::kUpdate), platform::kNotARegularFile);
+  EXPECT_FALSE(file.IsOpen());
 }
 
 }  // namespace

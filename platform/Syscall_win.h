@@ -1,0 +1,35 @@
+// The Windows calls of the platform layer, made through the fault seam
+// under the same names as on every system (FaultInjection.h).  Private to
+// platform/.
+//
+// Each wrapper behaves like the call it names (FALSE or
+// INVALID_HANDLE_VALUE with the last error set on failure), except that an
+// armed fault makes it fail without calling the system.  A fault armed with
+// an errno name fails with its Windows twin (ENOSPC: ERROR_DISK_FULL,
+// EACCES: ERROR_ACCESS_DENIED, ...); the names ERROR_LOCK_VIOLATION and
+// ERROR_SHARING_VIOLATION give what real Windows gives and wine never does:
+// a read or write of a range another process has locked, and a rename
+// over a file that is open.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform::sys {
+
+// CreateFileW; counts as "create" when it may create the file, else "open".
+HANDLE CreateFile(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+// ReadFile / WriteFile at `offset`.
+BOOL ReadAt(HANDLE file, void* buffer, DWORD size, int64_t offset, DWORD* done);
+BOOL WriteAt(HANDLE file, const void* buffer, DWORD size, int64_t offset, DWORD* done);
+BOOL Flush(HANDLE file);                       // "fsync"
+BOOL Close(HANDLE file);                       // "close"
+// LockFileEx over the whole file (every byte there may ever be), shared or
+// exclusive, never waiting.
+BOOL Lock(HANDLE file, bool exclusive);        // "lock"
+BOOL Size(HANDLE file, int64_t* size);         // "stat"
+BOOL SetSize(HANDLE file, int64_t size);       // "truncate"
+
+}  // namespace platform::sys
