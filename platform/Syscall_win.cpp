@@ -10,9 +10,9 @@ namespace platform {
 namespace faults {
 
 void StopBeforeCall() {
-  // No signal stops a Windows process from inside: it waits here for a
-  // debugger, as a stopped process would.
-  while (!IsDebuggerPresent()) Sleep(50);
+  // As a stopped process: this thread is suspended until another process
+  // resumes it (ResumeThread, or the whole process with NtResumeProcess).
+  SuspendThread(GetCurrentThread());
 }
 
 }  // namespace faults
