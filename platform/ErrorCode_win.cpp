@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/Wide_win.h"
+
 namespace platform {
 
 int CodeFromWin32(unsigned long err, IoOp op) {
@@ -91,14 +93,7 @@ std::string SystemErrorText(int code) {
                            static_cast<DWORD>(std::size(buffer)), nullptr);
   while (n > 0 && (buffer[n - 1] == L'\r' || buffer[n - 1] == L'\n' || buffer[n - 1] == L' ' || buffer[n - 1] == L'.'))
     --n;
-  std::string text;
-  if (n > 0) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    text.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(n), text.data(), size, nullptr, nullptr);
-  } else {
-    text = "System error";
-  }
+  const std::string text = n > 0 ? Narrow(std::wstring_view(buffer, n)) : std::string("System error");
   return text + " (system error " + std::to_string(err) + ").";
 }
 

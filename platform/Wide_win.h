@@ -1,16 +1,29 @@
 // Text at the boundary of the Windows API, which speaks UTF-16.  Inside the
-// program, names and paths on Windows are UTF-8, as on every other system.
-// Private to platform/.
+// program, names and paths on Windows are UTF-8, as on every other system;
+// the conversions are Text.h's (a malformed UTF-8 sequence and an unpaired
+// surrogate become U+FFFD).  Private to platform/.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/Text.h"
+
 namespace platform {
 
-// UTF-8 to UTF-16; a byte that is not valid UTF-8 becomes U+FFFD.
-std::wstring Wide(std::string_view utf8);
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Narrow(std::wstring_view utf16);
+static_assert(sizeof(wchar_t) == 2, "Windows' wchar_t is one UTF-16 unit");
+
+inline std::wstring Wide(std::string_view utf8) {
+  const std::string units = Utf8ToUtf16(utf8, /*bigEndian=*/false);
+  std::wstring out(units.size() / 2, L'\0');
+  std::memcpy(out.data(), units.data(), units.size());
+  return out;
+}
+
+inline std::string Narrow(std::wstring_view utf16) {
+  return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2),
+                     /*bigEndian=*/false);
+}
 
 }  // namespace platform

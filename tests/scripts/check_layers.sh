@@ -14,8 +14,9 @@ failures=0
 expect_refused() {  # what, file, line to add, text the report must hold
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  for folder in platform mailstore shell cli widgets fileselector printing prefs compose mainwindow app; do
-    [ -d "$source_root/$folder" ] && cp -r "$source_root/$folder" "$scratch/tree/"
+  for folder in "$source_root"/*/; do
+    case $(basename "$folder") in build | tests | resources | bench | fuzz) continue ;; esac
+    cp -r "$folder" "$scratch/tree/"
   done
   printf '%s\n' "$3" >>"$scratch/tree/$2"
   out=$(bash "$check" "$scratch/tree" 2>&1)

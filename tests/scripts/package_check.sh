@@ -92,8 +92,6 @@ mkdir -p "$work/home"
 ) >"$work/kvmail.log" 2>&1 &
 program=$!
 pids+=($program)
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-is_shown() { [ -n "$(shown "$1")" ]; }
 wait_for 60 is_shown '^KV Mailbox \(BOB' || fail "the installed program showed no window: $(tail -5 "$work/kvmail.log")"
 if wait_for 5 is_shown '^KV Mailbox$'; then  # the announcement of the new message
   xdotool windowactivate --sync "$(shown '^KV Mailbox$')" key Return

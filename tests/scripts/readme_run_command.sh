@@ -50,8 +50,6 @@ user=${user^^}
 settings=$HOME/.config/Brenlow/Dashdeck.conf
 demo=$HOME/.local/share/kvmail/demo
 
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-is_shown() { [ -n "$(shown "$1")" ]; }
 running() { kill -0 "$script" 2>/dev/null; }
 gone() { ! running; }
 

@@ -8,6 +8,8 @@
 #                              when it cannot
 #   wait_for SECONDS COMMAND...  runs COMMAND every tenth of a second until
 #                              it succeeds; fails after SECONDS
+#   shown PATTERN              the first visible window whose name matches
+#   is_shown PATTERN           whether there is one
 
 start_desktop() {
   local n display=
@@ -30,3 +32,6 @@ wait_for() {
   for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
+
+shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+is_shown() { [ -n "$(shown "$1")" ]; }
