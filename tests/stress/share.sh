@@ -115,9 +115,20 @@ for n in 1 2; do
 done
 run_stress smb: "$work/share" "${views[@]}"
 
-# The profile-file tests, their scratch folder on the share.
-mkdir -p "$work/share/tmp"
-if TMPDIR=${views[0]}/tmp "$profiletest" --gtest_brief=1 >"$work/profile.log" 2>&1; then
+# The profile-file tests, their scratch folder on the share, through a
+# mount of their own (the client the senders used above once answered
+# every look at a folder made on the server afterwards with an I/O error).
+# The folder is made through that view and must answer before the tests
+# start; if it never does, that is said, not blamed on the tests.
+views=()
+mount_smb 3 || { echo "share: FAILED (smbnetfs could not mount the share again)"; cat "$work"/smbnetfs3.log; exit 1; }
+profiledir=${views[0]}/tmp
+mkdir -p "$profiledir"
+for _ in $(seq 50); do [ -d "$profiledir" ] && [ -w "$profiledir" ] && break; sleep 0.1; done
+if ! [ -d "$profiledir" ]; then
+  echo "profile: FAILED (the scratch folder on the share does not answer: $(stat "$profiledir" 2>&1))"
+  failed=1
+elif TMPDIR=$profiledir "$profiletest" --gtest_brief=1 >"$work/profile.log" 2>&1; then
   echo "profile: the profile-file tests pass with their folder on the share"
 else
   echo "profile: FAILED with the folder on the share:"
