@@ -419,8 +419,9 @@ int Session::CheckStore(bool repair, const std::string& orphansDir, int64_t orph
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::UseBinaryStandardStreams();
   Options options;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = platform::CommandLineArguments(argc, argv);
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -1,7 +1,7 @@
 // The clock on Windows.  Local time comes from the system's time-zone
 // functions, not the C runtime's localtime, which under mingw-w64 ignores
 // the zone and gives UTC.
-#include <windows.h>
+#include "platform/Win32_win.h"
 
 #include "platform/Clock.h"
 

@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "platform/Win32_win.h"
 
 #include "platform/Environment.h"
 #include "platform/Wide_win.h"

@@ -1,6 +1,6 @@
 #include "platform/ErrorCode_win.h"
 
-#include <windows.h>
+#include "platform/Win32_win.h"
 
 #include <cerrno>
 

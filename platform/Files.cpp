@@ -5,7 +5,9 @@
 #include <new>
 #include <utility>
 
+#include "platform/EntryLook.h"
 #include "platform/ErrorCode.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -30,6 +32,41 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+bool FileExists(const std::string& path) {
+  FileInfo info;
+  return !path.empty() && StatFile(path, info) == kOk;
+}
+
+FoundName FindName(const std::string& directory, std::string_view name, DirectoryIndex* index) {
+  FoundName result;
+  result.path = JoinPath(directory, DiskName(name));
+  result.code = LookUpEntry(result.path, result.info);
+  // Anything but "no such file" is no evidence of anything.
+  if (result.code != kFileNotFound) return result;
+  // Missing in this spelling; the reading of the directory tells whether it
+  // is there in another, and whether the directory is there at all.
+  std::optional<DirectoryIndex> own;
+  if (index == nullptr || index->Directory() != directory) index = &own.emplace(directory);
+  int code = kOk;
+  const std::optional<std::string_view> spelled = index->Find(name, code);
+  result.code = code == kOk ? kFileNotFound : code;
+  if (!spelled) return result;
+  const std::string path = JoinPath(directory, *spelled);
+  FileInfo info;
+  // Gone since the reading: still missing, or what kept it from being seen.
+  result.code = LookUpEntry(path, info);
+  if (result.code != kOk) return result;
+  result.path = path;
+  result.info = std::move(info);
+  return result;
+}
+
+std::string ResolveName(const std::string& directory, std::string_view name, bool* exists) {
+  FoundName found = FindName(directory, name);
+  if (exists != nullptr) *exists = found.code == kOk;
+  return std::move(found.path);
 }
 
 DirectoryReadingAhead::DirectoryReadingAhead(std::string directory)

@@ -248,7 +248,12 @@ class PlainFile {
   int Close();
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the file's HANDLE
+  int64_t position_ = 0;    // where the next read or write goes
+#else
   int fd_ = -1;
+#endif
 };
 
 // Whether this process may make files in the folder at `path`.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Clock.h"
+#include "platform/EntryLook.h"
 #include "platform/Files.h"
 #include "platform/OpenFile_posix.h"
 #include "platform/Path.h"
@@ -103,17 +104,19 @@ bool EntryExists(const std::string& path) {
   return sys::Lstat(path.c_str(), &st) == 0;
 }
 
+int LookUpEntry(const std::string& path, FileInfo& info) {
+  struct stat st {};
+  if (sys::Lstat(path.c_str(), &st) != 0) return CodeFromErrno(errno, IoOp::kOther);
+  FillInfo(st, FileNamePart(path), info);
+  return kOk;
+}
+
 int StatFile(const std::string& path, FileInfo& info, Links links) {
   struct stat st {};
   const int result = links == Links::kRefuse ? sys::Lstat(path.c_str(), &st) : sys::Stat(path.c_str(), &st);
   if (result != 0) return PathErrorCode(errno, path, IoOp::kOther);
   FillInfo(st, FileNamePart(path), info);
   return kOk;
-}
-
-bool FileExists(const std::string& path) {
-  FileInfo info;
-  return !path.empty() && StatFile(path, info) == kOk;
 }
 
 int FindFiles(const std::string& directory, std::string_view pattern, std::vector<FileInfo>& entries) {
@@ -172,44 +175,6 @@ int DirectoryIndex::ReadNames() {
   const int code = errno != 0 ? CodeFromErrno(errno, IoOp::kRead) : kOk;
   sys::Closedir(dir);
   return code;
-}
-
-FoundName FindName(const std::string& directory, std::string_view name, DirectoryIndex* index) {
-  FoundName result;
-  result.path = JoinPath(directory, DiskName(name));
-  struct stat st {};
-  if (sys::Lstat(result.path.c_str(), &st) == 0) {
-    FillInfo(st, FileNamePart(result.path), result.info);
-    result.code = kOk;
-    return result;
-  }
-  if (errno != ENOENT) {
-    result.code = CodeFromErrno(errno, IoOp::kOther);  // an error is no evidence
-    return result;
-  }
-  // Missing in this spelling; the reading of the directory tells whether it
-  // is there in another, and whether the directory is there at all.
-  std::optional<DirectoryIndex> own;
-  if (index == nullptr || index->Directory() != directory) index = &own.emplace(directory);
-  int code = kOk;
-  const std::optional<std::string_view> spelled = index->Find(name, code);
-  result.code = code == kOk ? kFileNotFound : code;
-  if (!spelled) return result;
-  const std::string path = JoinPath(directory, *spelled);
-  if (sys::Lstat(path.c_str(), &st) != 0) {
-    result.code = PathErrorCode(errno, path, IoOp::kOther);  // gone since the reading: still missing
-    return result;
-  }
-  result.path = path;
-  FillInfo(st, *spelled, result.info);
-  result.code = kOk;
-  return result;
-}
-
-std::string ResolveName(const std::string& directory, std::string_view name, bool* exists) {
-  FoundName found = FindName(directory, name);
-  if (exists != nullptr) *exists = found.code == kOk;
-  return std::move(found.path);
 }
 
 int CreateExclusive(const std::string& path) {

@@ -2,8 +2,11 @@
 
 #include <unordered_set>
 
+#include "platform/Clock.h"
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
+#include "platform/LockDirectory.h"
+#include "platform/ProfileRewrite.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -191,6 +194,30 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 std::vector<std::string> ReadProfileKeys(const std::string& path, std::string_view section, int* code) {
   const std::optional<Profile> profile = ReadProfile(path, code);
   return profile ? profile->Keys(section) : std::vector<std::string>();
+}
+
+int WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                       std::string_view value, Links links) {
+  // A line end inside a name or a value would add lines to the file that
+  // other copies read as keys of their own.
+  for (std::string_view part : {section, key, value})
+    if (part.find_first_of("\r\n") != std::string_view::npos) return kInvalidData;
+
+  // Writers on clients that pass no byte-range lock on meet at the lock
+  // directory first.
+  int code = kOk;
+  LockDirectory guard;
+  for (int waited = 0;; waited += kProfileLockRetryMs) {
+    code = guard.Take(LockDirectory::For(path));
+    if (code != kSharingViolation || waited >= kProfileLockWaitMs) break;
+    SleepMs(kProfileLockRetryMs);
+  }
+  if (code != kOk) return code;
+  return RewriteLocked(path, links, [&](std::string_view bytes) {
+    Profile profile = Profile::Parse(bytes);
+    profile.SetValue(section, key, value);
+    return profile.Serialize();
+  });
 }
 
 }  // namespace platform

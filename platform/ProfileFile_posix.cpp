@@ -5,16 +5,13 @@
 #include <cerrno>
 
 #include "platform/Clock.h"
-#include "platform/LockDirectory.h"
+#include "platform/ErrorCode.h"
 #include "platform/OpenFile_posix.h"
-#include "platform/ProfileFile.h"
+#include "platform/ProfileRewrite.h"
 #include "platform/Syscall_posix.h"
 
 namespace platform {
 namespace {
-
-constexpr int kLockWaitMs = 10000;
-constexpr int kLockRetryMs = 20;
 
 // Opens the file at `path` (creating it empty when missing) and takes the
 // writers' lock on it.  The lock sits on the file that the name denotes at
@@ -40,12 +37,12 @@ int LockForWriting(const std::string& path, Links links, int& code) {
       code = lockCode;
       return -1;
     }
-    if (waited >= kLockWaitMs) {
+    if (waited >= kProfileLockWaitMs) {
       code = kSharingViolation;
       return -1;
     }
-    SleepMs(kLockRetryMs);
-    waited += kLockRetryMs;
+    SleepMs(kProfileLockRetryMs);
+    waited += kProfileLockRetryMs;
   }
 }
 
@@ -79,23 +76,8 @@ int WriteInPlace(const std::string& path, Links links, std::string_view bytes) {
 
 }  // namespace
 
-int WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string_view value, Links links) {
-  // A line end inside a name or a value would add lines to the file that
-  // other copies read as keys of their own.
-  for (std::string_view part : {section, key, value})
-    if (part.find_first_of("\r\n") != std::string_view::npos) return kInvalidData;
-
-  // Writers on clients that pass no byte-range lock on meet at the lock
-  // directory first.
+int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change) {
   int code = kOk;
-  LockDirectory guard;
-  for (int waited = 0;; waited += kLockRetryMs) {
-    code = guard.Take(LockDirectory::For(path));
-    if (code != kSharingViolation || waited >= kLockWaitMs) break;
-    SleepMs(kLockRetryMs);
-  }
-  if (code != kOk) return code;
   int fd = LockForWriting(path, links, code);
   if (fd < 0) return code;
   std::string bytes;
@@ -103,9 +85,7 @@ int WriteProfileString(const std::string& path, std::string_view section, std::s
   code = ReadAll(fd, bytes);
   if (code == kOk && sys::Fstat(fd, &st) != 0) code = CodeFromErrno(errno, IoOp::kRead);
   if (code == kOk) {
-    Profile profile = Profile::Parse(bytes);
-    profile.SetValue(section, key, value);
-    const std::string serialized = profile.Serialize();
+    const std::string serialized = change(bytes);
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
     code = WriteTemporary(temporary, serialized, st.st_mode);
     if (code == kOk && sys::Rename(temporary.c_str(), path.c_str()) != 0) {

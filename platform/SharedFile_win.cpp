@@ -5,7 +5,7 @@
 // updater lets nobody write.  Windows enforces byte-range locks: a read or
 // write of a range another process holds fails with 33, a sharing
 // violation to the caller, as a lock refused is.
-#include <windows.h>
+#include "platform/Win32_win.h"
 
 #include "platform/ErrorCode_win.h"
 #include "platform/Files.h"

@@ -108,5 +108,60 @@ BOOL SetSize(HANDLE file, int64_t size) {
   return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end);
 }
 
+BOOL Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION* info, FILE_BASIC_INFO* basic) {
+  KV_FAULT_OR(kStat, FALSE);
+  return GetFileInformationByHandle(file, info) &&
+         GetFileInformationByHandleEx(file, FileBasicInfo, basic, sizeof *basic);
+}
+
+DWORD Attributes(const std::string& path) {
+  KV_FAULT_OR(kStat, INVALID_FILE_ATTRIBUTES);
+  return GetFileAttributesW(Wide(path).c_str());
+}
+
+HANDLE FindFirst(const std::string& directory, WIN32_FIND_DATAW* found) {
+  KV_FAULT_OR(kOpendir, INVALID_HANDLE_VALUE);
+  std::wstring pattern = Wide(directory.empty() ? "." : directory);
+  if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
+  pattern += L'*';
+  return FindFirstFileExW(pattern.c_str(), FindExInfoBasic, found, FindExSearchNameMatch, nullptr,
+                          FIND_FIRST_EX_LARGE_FETCH);
+}
+
+BOOL FindNext(HANDLE find, WIN32_FIND_DATAW* found) {
+  KV_FAULT_OR(kReaddir, FALSE);
+  return FindNextFileW(find, found);
+}
+
+BOOL Delete(const std::string& path) {
+  KV_FAULT_OR(kUnlink, FALSE);
+  return DeleteFileW(Wide(path).c_str());
+}
+
+BOOL Move(const std::string& from, const std::string& to, DWORD flags) {
+  KV_FAULT_OR(kRename, FALSE);
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), flags);
+}
+
+BOOL SetAttributes(const std::string& path, DWORD attributes) {
+  KV_FAULT_OR(kChmod, FALSE);
+  return SetFileAttributesW(Wide(path).c_str(), attributes);
+}
+
+BOOL MakeDirectory(const std::string& path) {
+  KV_FAULT_OR(kMkdir, FALSE);
+  return CreateDirectoryW(Wide(path).c_str(), nullptr);
+}
+
+BOOL RemoveDirectory(const std::string& path) {
+  KV_FAULT_OR(kRmdir, FALSE);
+  return RemoveDirectoryW(Wide(path).c_str());
+}
+
+BOOL SetWriteTime(HANDLE file, const FILETIME& time) {
+  KV_FAULT_OR(kUtime, FALSE);
+  return SetFileTime(file, nullptr, nullptr, &time);
+}
+
 }  // namespace sys
 }  // namespace platform

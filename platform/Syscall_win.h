@@ -12,7 +12,7 @@
 // over a file that is open.
 #pragma once
 
-#include <windows.h>
+#include "platform/Win32_win.h"
 
 #include <cstdint>
 #include <string>
@@ -31,5 +31,17 @@ BOOL Close(HANDLE file);                       // "close"
 BOOL Lock(HANDLE file, bool exclusive);        // "lock"
 BOOL Size(HANDLE file, int64_t* size);         // "stat"
 BOOL SetSize(HANDLE file, int64_t size);       // "truncate"
+// GetFileInformationByHandle with the change time of FileBasicInfo.
+BOOL Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION* info, FILE_BASIC_INFO* basic);  // "stat"
+DWORD Attributes(const std::string& path);     // "stat"; INVALID_FILE_ATTRIBUTES on failure
+// FindFirstFileW on `directory`\*; INVALID_HANDLE_VALUE on failure.
+HANDLE FindFirst(const std::string& directory, WIN32_FIND_DATAW* found);  // "opendir"
+BOOL FindNext(HANDLE find, WIN32_FIND_DATAW* found);                    // "readdir"
+BOOL Delete(const std::string& path);          // "unlink"
+BOOL Move(const std::string& from, const std::string& to, DWORD flags);  // "rename"
+BOOL SetAttributes(const std::string& path, DWORD attributes);          // "chmod"
+BOOL MakeDirectory(const std::string& path);   // "mkdir"
+BOOL RemoveDirectory(const std::string& path); // "rmdir"
+BOOL SetWriteTime(HANDLE file, const FILETIME& time);  // "utime"
 
 }  // namespace platform::sys

@@ -3,8 +3,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// Makes standard input, output and error carry bytes as they are, on every
+// system: no line end is translated (a program's own lines end in "\n",
+// message texts keep their "\r\n"), and a Windows console shows UTF-8.
+// Called once at the start, before anything is read or written.
+void UseBinaryStandardStreams();
+
+// The program's arguments in UTF-8, its name left out.  On Windows they are
+// taken from the UTF-16 command line, so that "JOSÉ" arrives whole
+// whatever the console's code page.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // True when standard input is a terminal.
 bool StdinIsTerminal();

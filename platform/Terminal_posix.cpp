@@ -11,6 +11,12 @@
 
 namespace platform {
 
+void UseBinaryStandardStreams() {}  // bytes are bytes here
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 namespace {

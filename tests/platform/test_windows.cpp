@@ -1,7 +1,7 @@
 // What only the Windows form of the platform layer does.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/Win32_win.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,0 +1,45 @@
+// The system's part of the lock directory.  Private to platform/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::lockdir {
+
+// This machine's name, with no space or line end in it; "unknown" when it
+// cannot be had.
+std::string HostName();
+
+// This process's number.
+long ProcessId();
+
+// Whether process `pid` of this machine is known to have ended (not merely
+// out of reach).
+bool ProcessEnded(long pid);
+
+// Makes the directory `path`, which the group may remove.  Returns 0,
+// kFileExists when any entry of that name is there, or the code of the
+// failure (kPathNotFound when the folder it goes into is missing).
+int MakeLock(const std::string& path);
+
+// Looks at the entry `path`, asking the server (not a client's cache).
+// Returns 0 and says whether it is a directory and when it last changed,
+// kFileNotFound when it is gone, or the code of the failure.
+int LookAtLock(const std::string& path, bool& isDirectory, int64_t& changedNs);
+
+// Renames an entry; kFileNotFound when it is gone.  Returns 0 or a code.
+int RenameEntry(const std::string& from, const std::string& to);
+
+// Creates the new file `path` (never through a link, never over an entry)
+// holding `text`, written and not flushed: the OWNER of a lock is a hint.
+// Returns 0 or the code of the creation (what the write did is not told).
+int CreateOwner(const std::string& path, const std::string& text);
+
+// Removes an entry as RemovePatiently does.  Returns 0 or a code.
+int RemoveEntry(const std::string& path, bool directory);
+
+// Whether the folder holding `path` is on a disk of this machine, whose
+// byte-range locks every copy that reaches it sees.
+bool OnLocalDisk(const std::string& path);
+
+}  // namespace platform::lockdir
