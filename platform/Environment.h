@@ -19,6 +19,23 @@ std::string LoginName();
 // a trailing "/" (except for the root).  Empty when it cannot be had.
 std::string ProgramDir();
 
+// The folder of the user's settings: $XDG_CONFIG_HOME (when absolute) or
+// ~/.config here, the roaming application data folder (%APPDATA%) on
+// Windows.
+std::string UserConfigFolder();
+
+// The folder of the user's own data files: $XDG_DATA_HOME (when absolute)
+// or ~/.local/share here, %APPDATA% on Windows.
+std::string UserDataFolder();
+
+// The name ending the toolkit gives a settings file of the INI kind on this
+// system, so that the program's settings are where its windows keep them.
+#ifdef _WIN32
+inline constexpr const char* kSettingsFileSuffix = ".ini";
+#else
+inline constexpr const char* kSettingsFileSuffix = ".conf";
+#endif
+
 // The current working directory; empty when it cannot be had.
 std::string CurrentDirectory();
 

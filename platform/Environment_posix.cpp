@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Environment.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 
 extern char** environ;
@@ -42,6 +43,21 @@ std::string ProgramDir() {
   if (slash == std::string::npos) return {};
   return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+namespace {
+
+// An absolute $variable, else `fallback` under the home folder.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  std::string base = GetEnv(variable);
+  if (base.empty() || base.front() != '/') base = JoinPath(GetEnv("HOME"), fallback);
+  return base;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string CurrentDirectory() {
   std::vector<char> buffer(4096);

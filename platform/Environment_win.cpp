@@ -1,5 +1,9 @@
 #include "platform/Win32_win.h"
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
+
 #include "platform/Environment.h"
 #include "platform/Wide_win.h"
 
@@ -40,6 +44,22 @@ std::string ProgramDir() {
   // "C:\" keeps its backslash, as "/" does.
   return Narrow(path.substr(0, slash == 2 && path[1] == L':' ? 3 : slash));
 }
+
+namespace {
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+  wchar_t* path = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) folder = Narrow(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return KnownFolder(FOLDERID_RoamingAppData); }
+
+std::string UserDataFolder() { return KnownFolder(FOLDERID_RoamingAppData); }
 
 std::string CurrentDirectory() {
   const DWORD size = GetCurrentDirectoryW(0, nullptr);

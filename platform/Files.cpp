@@ -43,6 +43,10 @@ FoundName FindName(const std::string& directory, std::string_view name, Director
   FoundName result;
   result.path = JoinPath(directory, DiskName(name));
   result.code = LookUpEntry(result.path, result.info);
+  // A file system blind to case finds the name in any spelling: the path
+  // takes the directory's.
+  if (result.code == kOk && result.info.name != FileNamePart(result.path))
+    result.path = JoinPath(directory, result.info.name);
   // Anything but "no such file" is no evidence of anything.
   if (result.code != kFileNotFound) return result;
   // Missing in this spelling; the reading of the directory tells whether it

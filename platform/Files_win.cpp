@@ -215,9 +215,23 @@ int StatFile(const std::string& path, FileInfo& info, Links links) {
 }
 
 int LookUpEntry(const std::string& path, FileInfo& info) {
-  // Windows tells a missing folder apart at no cost.
-  const int code = StatFile(path, info, Links::kRefuse);
-  return code == kPathNotFound ? kFileNotFound : code;
+  // The listing of the one name gives it as the directory spells it, which
+  // the look of a file system blind to case does not.  A name with a
+  // wildcard in it can be no name of a file here.
+  if (FileNamePart(path).find_first_of("*?") != std::string_view::npos) return kFileNotFound;
+  WIN32_FIND_DATAW found{};
+  HANDLE find = sys::FindFirst(path, &found, /*listing=*/false);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? kFileNotFound : CodeFromWin32(err, IoOp::kOther);
+  }
+  FindClose(find);
+  const std::string name = Narrow(found.cFileName);
+  FillFromAttributes(name, found.dwFileAttributes, info);
+  info.size = static_cast<int64_t>((static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+  info.modifiedNs = NsFromFileTime(Ticks(found.ftLastWriteTime));
+  info.changedNs = NsFromFileTime(Ticks(found.ftCreationTime));
+  return kOk;
 }
 
 int FindFiles(const std::string& directory, std::string_view pattern, std::vector<FileInfo>& entries) {

@@ -40,8 +40,11 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   std::string path;
   path.reserve(directory.size() + 1 + name.size());
   path = directory;
-  if (!path.empty() && path.back() != kPathSeparator && path.back() != '\\')
-    path += kPathSeparator;
+  // A directory that ends in a separator of either system takes the name
+  // as it is; on Windows "Z:" names the drive's current folder.
+  const bool ended = !path.empty() && (path.back() == '/' || path.back() == '\\' ||
+                                       (kPathSeparator == '\\' && path.size() == 2 && path[1] == ':'));
+  if (!path.empty() && !ended) path += kPathSeparator;
   path += name;
   return path;
 }

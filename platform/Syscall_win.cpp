@@ -119,11 +119,13 @@ DWORD Attributes(const std::string& path) {
   return GetFileAttributesW(Wide(path).c_str());
 }
 
-HANDLE FindFirst(const std::string& directory, WIN32_FIND_DATAW* found) {
-  KV_FAULT_OR(kOpendir, INVALID_HANDLE_VALUE);
+HANDLE FindFirst(const std::string& directory, WIN32_FIND_DATAW* found, bool listing) {
+  KV_FAULT_OR(listing ? kOpendir : kStat, INVALID_HANDLE_VALUE);
   std::wstring pattern = Wide(directory.empty() ? "." : directory);
-  if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
-  pattern += L'*';
+  if (listing) {
+    if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
+    pattern += L'*';
+  }
   return FindFirstFileExW(pattern.c_str(), FindExInfoBasic, found, FindExSearchNameMatch, nullptr,
                           FIND_FIRST_EX_LARGE_FETCH);
 }

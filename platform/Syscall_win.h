@@ -34,8 +34,9 @@ BOOL SetSize(HANDLE file, int64_t size);       // "truncate"
 // GetFileInformationByHandle with the change time of FileBasicInfo.
 BOOL Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION* info, FILE_BASIC_INFO* basic);  // "stat"
 DWORD Attributes(const std::string& path);     // "stat"; INVALID_FILE_ATTRIBUTES on failure
-// FindFirstFileW on `directory`\*; INVALID_HANDLE_VALUE on failure.
-HANDLE FindFirst(const std::string& directory, WIN32_FIND_DATAW* found);  // "opendir"
+// FindFirstFileW on `directory`\* ("opendir"), or with `listing` false on
+// the one entry `directory` names ("stat"); INVALID_HANDLE_VALUE on failure.
+HANDLE FindFirst(const std::string& directory, WIN32_FIND_DATAW* found, bool listing = true);
 BOOL FindNext(HANDLE find, WIN32_FIND_DATAW* found);                    // "readdir"
 BOOL Delete(const std::string& path);          // "unlink"
 BOOL Move(const std::string& from, const std::string& to, DWORD flags);  // "rename"

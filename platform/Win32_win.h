@@ -19,3 +19,4 @@
 #undef CreateFile
 #undef DeleteFile
 #undef RemoveDirectory
+#undef WriteProfileString

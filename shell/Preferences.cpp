@@ -81,9 +81,8 @@ bool IsInstalledCopy(const std::string& programDir) {
 
 std::string DefaultUserDictionaryFolder(const std::string& programDir) {
   if (!IsInstalledCopy(programDir) && platform::CanWriteInto(programDir)) return programDir;
-  std::string base = platform::GetEnv("XDG_DATA_HOME");
-  if (base.empty() || base.front() != '/') base = platform::JoinPath(platform::GetEnv("HOME"), ".local/share");
-  const std::string folder = platform::JoinPath(platform::JoinPath(base, keys::kOrganization), keys::kApplication);
+  const std::string folder =
+      platform::JoinPath(platform::JoinPath(platform::UserDataFolder(), keys::kOrganization), keys::kApplication);
   platform::MakeDirectories(folder);
   return folder;
 }

@@ -9,9 +9,8 @@
 namespace shell {
 
 std::string SettingsFilePath() {
-  std::string base = platform::GetEnv("XDG_CONFIG_HOME");
-  if (base.empty() || base.front() != '/') base = platform::JoinPath(platform::GetEnv("HOME"), ".config");
-  return platform::JoinPath(platform::JoinPath(base, keys::kOrganization), std::string(keys::kApplication) + ".conf");
+  return platform::JoinPath(platform::JoinPath(platform::UserConfigFolder(), keys::kOrganization),
+                            std::string(keys::kApplication) + platform::kSettingsFileSuffix);
 }
 
 std::string UnescapeStoredValue(std::string_view written) {

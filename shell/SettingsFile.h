@@ -10,8 +10,9 @@
 
 namespace shell {
 
-// Where the settings store lives: $XDG_CONFIG_HOME (else ~/.config), then
-// "Brenlow/Dashdeck.conf", as QSettings places it.
+// Where the settings store lives: the user's settings folder
+// (platform::UserConfigFolder), then "Brenlow/Dashdeck.conf" ("Dashdeck.ini"
+// on Windows), as QSettings places a settings file of the INI kind.
 std::string SettingsFilePath();
 
 // A value as QSettings writes it in that file: quotes around it dropped,

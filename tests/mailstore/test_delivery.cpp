@@ -161,10 +161,12 @@ TEST_F(DeliveryTest, SendingToAllWithoutARegistryWalksTheMailboxesButTheSenders)
   EXPECT_EQ(Mailbox("CAROL").size(), 1u);
   EXPECT_EQ(std::filesystem::file_size(MailFile("ALICE.LST")), 0u);
 
+#ifndef _WIN32  // a file system that tells case apart
   // The sender's own mailbox is recognised by its exact spelling only.
   std::filesystem::rename(MailFile("ALICE.LST"), MailFile("alice.lst"));
   EXPECT_TRUE(Send(""));
   EXPECT_EQ(std::filesystem::file_size(MailFile("alice.lst")), kRecordSize);
+#endif
 }
 
 TEST_F(DeliveryTest, AnEmptyToBoxBeepsAndSendsNothing) {

@@ -16,6 +16,10 @@
 #include "platform/Files.h"
 #include "support/MailFixture.h"
 
+#ifndef ESTALE
+#define ESTALE 116  // a stale handle on a share: on Windows an error without a twin
+#endif
+
 namespace {
 
 using namespace mailstore;

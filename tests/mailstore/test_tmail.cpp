@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
 #include "platform/LockDirectory.h"
+#include "support/Host.h"
 #include "support/MailFixture.h"
 
 namespace {
@@ -206,6 +206,9 @@ TEST_F(TMailTest, MessageFileNamesFollowTheKeyAndTheMoment) {
 }
 
 TEST_F(TMailTest, ARunOfNamesOtherCopiesTookCostsOneReadingNotALookEach) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file system blind to case answers each name by its creation, without a reading";
+#endif
   // Other copies sent 40 messages in the same seconds, one of them from a
   // share that writes names in lower case.
   for (uint32_t value = 0x99223FC2u; value < 0x99223FC2u + 40; ++value) {
@@ -444,9 +447,7 @@ TEST_F(TMailTest, AMailboxLockDirectoryHeldElsewhereHoldsOffUpdatesOnly) {
   EXPECT_FALSE(std::filesystem::exists(MailFile("BOB.LST.LCK")));
 
   std::filesystem::create_directory(MailFile("BOB.LST.LCK"));
-  char host[256] = {};
-  gethostname(host, sizeof host - 1);
-  WriteFile(MailFile("BOB.LST.LCK/OWNER"), std::string(host) + " 999999999 2026-12-11T10:00:00\n");
+  WriteFile(MailFile("BOB.LST.LCK/OWNER"), testing_support::ThisHostForLocks() + " 999999999 2026-12-11T10:00:00\n");
   ASSERT_EQ(mail.DeleteMessage(0), 0);
   EXPECT_EQ(Subjects(), std::vector<std::string>{"second"});
   EXPECT_FALSE(std::filesystem::exists(MailFile("BOB.LST.LCK")));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -53,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FilesTest, ASmallFileIsReadOnlyWhenItIsAPlainFileWithinItsLimit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and symbolic links to devices are POSIX things";
+#else
   // What someone who can write to the share may put where a registry, an
   // .INF file or a lexicon should be; none of it may block or fill memory.
   WriteFile(dir.File("plain"), "[USERS]\r\nBOB=\r\n");
@@ -76,9 +81,13 @@ TEST_F(FilesTest, ASmallFileIsReadOnlyWhenItIsAPlainFileWithinItsLimit) {
   std::string bytes;
   EXPECT_EQ(platform::ReadSmallFile(dir.File("large"), bytes, 1001), 0);  // the limit itself is allowed
   EXPECT_EQ(bytes.size(), 1001u);
+#endif
 }
 
 TEST(ErrorCode, SystemErrorsBecomeTheProgramsCodes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "errno values are the POSIX build's; Windows' own errors are tested in test_windows";
+#else
   using platform::IoOp;
   EXPECT_EQ(platform::CodeFromErrno(ENOENT, IoOp::kOpen), 2);
   EXPECT_EQ(platform::CodeFromErrno(ENOTDIR, IoOp::kOpen), 3);
@@ -96,19 +105,24 @@ TEST(ErrorCode, SystemErrorsBecomeTheProgramsCodes) {
   EXPECT_EQ(platform::CodeFromErrno(ENOSPC, IoOp::kOpen), 112);
   EXPECT_EQ(platform::CodeFromErrno(EIO, IoOp::kRead), 100);
   EXPECT_EQ(platform::CodeFromErrno(EIO, IoOp::kWrite), 160);  // a device fault, not a full disk
+#endif
 }
 
 TEST(ErrorCode, ErrorsWithoutATwinStillSayWhatHappened) {
+#ifdef _WIN32
+  GTEST_SKIP() << "errno values are the POSIX build's; Windows' own errors are tested in test_windows";
+#else
   const int code = platform::CodeFromErrno(ENOLCK, platform::IoOp::kOpen);
   EXPECT_GE(code, platform::kSystemErrorBase);
   EXPECT_NE(platform::SystemErrorText(code).find("No locks available"), std::string::npos);
   EXPECT_EQ(platform::SystemErrorText(5), "");
+#endif
 }
 
 TEST(Path, JoinAndFileName) {
   EXPECT_EQ(platform::JoinPath("", "A.MSG"), "A.MSG");
   EXPECT_EQ(platform::JoinPath("/mail/", "A.MSG"), "/mail/A.MSG");
-  EXPECT_EQ(platform::JoinPath("/mail", "A.MSG"), "/mail/A.MSG");
+  EXPECT_EQ(platform::JoinPath("/mail", "A.MSG"), std::string("/mail") + platform::kPathSeparator + "A.MSG");
   EXPECT_EQ(platform::FileNamePart("E:\\MAIL\\0001ABCD.MSG"), "0001ABCD.MSG");
   EXPECT_EQ(platform::FileNamePart("/srv/mail/0001ABCD.MSG"), "0001ABCD.MSG");
   EXPECT_EQ(platform::FileNamePart("E:0001ABCD.MSG"), "0001ABCD.MSG");
@@ -119,8 +133,10 @@ TEST_F(FilesTest, NamesAreFoundWhateverTheirCase) {
   WriteFile(dir.File("bob.lst"), "x");
   EXPECT_EQ(platform::ResolveName(dir.path(), "BOB.LST"), dir.File("bob.lst"));
   EXPECT_EQ(platform::ResolveName(dir.path(), "ALICE.LST"), dir.File("ALICE.LST"));
+#ifndef _WIN32  // a file system that tells case apart
   WriteFile(dir.File("BOB.LST"), "y");
   EXPECT_EQ(platform::ResolveName(dir.path(), "BOB.LST"), dir.File("BOB.LST"));  // the exact spelling first
+#endif
 }
 
 // One reading of the directory answers every look, one by one or many at
@@ -153,6 +169,9 @@ TEST_F(FilesTest, ADirectoryIndexFindsNamesWhateverTheirCase) {
 
 
 TEST_F(FilesTest, ReadingADirectoryLeavesItsAccessTimeAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "access times are set through POSIX calls here";
+#else
   // A changed access time is one more write of the directory at the next
   // flush of a file in it: a burst of senders would pay it once a message.
   WriteFile(dir.File("BOB.LST"), "");
@@ -168,6 +187,7 @@ TEST_F(FilesTest, ReadingADirectoryLeavesItsAccessTimeAlone) {
   struct stat after {};
   ASSERT_EQ(stat(dir.path().c_str(), &after), 0);
   EXPECT_EQ(after.st_atim.tv_sec, before.st_mtim.tv_sec - 3600);
+#endif
 }
 TEST_F(FilesTest, FindFilesListsMatchesAndTellsWhatIsMissing) {
   WriteFile(dir.File("BOB.LST"), "");

@@ -13,6 +13,7 @@
 #include "platform/ErrorCode.h"
 #include "platform/FaultInjection.h"
 #include "platform/LockDirectory.h"
+#include "support/SetEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,7 +41,7 @@ pid_t EndedProcess() {
 class LockDirectoryTest : public ::testing::Test {
  protected:
   LockDirectoryTest() {
-    ::setenv("KVMAIL_LOCK_DIRECTORIES", "always", 1);  // on this local disk too
+    testing_support::SetEnv("KVMAIL_LOCK_DIRECTORIES", "always");  // on this local disk too
     platform::faults::Clear();
   }
   ~LockDirectoryTest() override { platform::faults::Clear(); }
@@ -127,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
 // On a disk of this machine the byte-range lock is enough, and a lock
 // directory would cost more than a delivery: none is made unless asked.
 TEST_F(LockDirectoryTest, OnALocalDiskNoneIsMadeUnlessAsked) {
-  ::unsetenv("KVMAIL_LOCK_DIRECTORIES");
+  testing_support::UnsetEnv("KVMAIL_LOCK_DIRECTORIES");
   LockDirectory a, b;
   EXPECT_EQ(a.Take(lock), 0);
   EXPECT_FALSE(a.IsHeld());
   EXPECT_EQ(b.Take(lock), 0);
   EXPECT_TRUE(Entries().empty());
-  ::setenv("KVMAIL_LOCK_DIRECTORIES", "always", 1);
+  testing_support::SetEnv("KVMAIL_LOCK_DIRECTORIES", "always");
   EXPECT_EQ(a.Take(lock), 0);
   EXPECT_TRUE(a.IsHeld());
   EXPECT_EQ(b.Take(lock), platform::kSharingViolation);

@@ -10,6 +10,7 @@
 #include "platform/ErrorCode.h"
 #include "platform/FaultInjection.h"
 #include "platform/ProfileFile.h"
+#include "support/SetEnv.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -123,7 +124,7 @@ TEST(ProfileUnicode, AWriteKeepsTheEncodingAndTheOtherLines) {
 class ProfileFileTest : public ::testing::Test {
  protected:
   ProfileFileTest() {
-    ::setenv("KVMAIL_LOCK_DIRECTORIES", "always", 1);  // on this local disk too
+    testing_support::SetEnv("KVMAIL_LOCK_DIRECTORIES", "always");  // on this local disk too
     platform::faults::Clear();
   }
   ~ProfileFileTest() override { platform::faults::Clear(); }
@@ -149,8 +150,14 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheFileAsItWas) {
   WriteFile(path, "[USERS]\r\nBOB=1\r\n");
   platform::faults::Arm("write", 2, ENOSPC);  // the first is the lock directory's OWNER
   EXPECT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "2"), 101);
+#ifdef _WIN32
+  // Rewritten in place: the file is made long enough before a byte changes.
+  platform::faults::Arm("truncate", 1, ENOSPC);
+  EXPECT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "22"), 101);
+#else
   platform::faults::Arm("rename", 1, EIO);
   EXPECT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "2"), platform::CodeFromErrno(EIO, platform::IoOp::kWrite));
+#endif
   EXPECT_EQ(ReadFile(path), "[USERS]\r\nBOB=1\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"MAILBOX.INI"});  // no temporary, no lock left
 }

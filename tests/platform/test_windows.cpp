@@ -10,9 +10,10 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/FaultInjection.h"
+#include "platform/Files.h"
 #include "platform/Path.h"
+#include "platform/ProfileFile.h"
 #include "platform/SharedFile.h"
-#include "platform/Path.h"
 #include "platform/ErrorCode_win.h"
 #include "platform/Wide_win.h"
 
@@ -176,6 +177,56 @@ TEST_F(WindowsFiles, AFolderIsNoMailbox) {
   platform::SharedFile file;
   EXPECT_EQ(file.Open(File("ALICE.LST"), platform::ShareMode::kUpdate), platform::kNotARegularFile);
   EXPECT_FALSE(file.IsOpen());
+}
+
+// A profile file read while another process rewrites it under its lock:
+// real Windows fails the read of the locked range (33, which wine never
+// gives); the reader starts again once the lock is gone, and sees the file
+// whole.
+TEST_F(WindowsFiles, AProfileReadMeetingAWritersLockWaitsForIt) {
+  const std::string path = File("MASTER.INI");
+  ASSERT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "1"), platform::kOk);
+  ASSERT_TRUE(platform::faults::ArmFromText("read:1:ERROR_LOCK_VIOLATION,read:2:ERROR_LOCK_VIOLATION"));
+  EXPECT_EQ(platform::ReadProfileString(path, "USERS", "BOB", "none"), "1");
+  platform::faults::Clear();
+  // A writer's own read meets it too.
+  ASSERT_TRUE(platform::faults::ArmFromText("read:1:ERROR_LOCK_VIOLATION"));
+  EXPECT_EQ(platform::WriteProfileString(path, "USERS", "ALICE", "2"), platform::kOk);
+  EXPECT_EQ(platform::ReadProfileString(path, "USERS", "BOB", "none"), "1");
+  EXPECT_EQ(platform::ReadProfileString(path, "USERS", "ALICE", "none"), "2");
+  platform::faults::Clear();
+  // A lock that stays is told, not waited on for ever.
+  ASSERT_TRUE(platform::faults::ArmFromText("read:1+:ERROR_LOCK_VIOLATION"));
+  int code = 0;
+  EXPECT_EQ(platform::ReadProfileString(path, "USERS", "BOB", "none", &code), "none");
+  EXPECT_EQ(code, platform::kSharingViolation);
+}
+
+// Windows refuses to rename over a file another process holds open
+// (ERROR_SHARING_VIOLATION, which wine does not give).  The profile writer
+// never renames; a whole-file replacement that is refused writes in place.
+TEST_F(WindowsFiles, ARefusedRenameLosesNoChange) {
+  const std::string path = File("MAILBOX.INI");
+  ASSERT_TRUE(platform::faults::ArmFromText("rename:1+:ERROR_SHARING_VIOLATION"));
+  ASSERT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "a rather longer value"), platform::kOk);
+  ASSERT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "1"), platform::kOk);
+  EXPECT_EQ(platform::ReadProfileString(path, "USERS", "BOB", "none"), "1");
+  EXPECT_EQ(platform::faults::CallCount("rename"), 0);
+
+  const std::string settings = File("Dashdeck.ini");
+  ASSERT_EQ(platform::ReplaceWholeFile(settings, "[Mail]\r\nMailDir=Z:\\srv\\mail\r\n"), platform::kOk);
+  ASSERT_EQ(platform::ReplaceWholeFile(settings, "[Mail]\r\n"), platform::kOk);
+  EXPECT_EQ(platform::faults::CallCount("rename"), 1);
+  std::string bytes;
+  ASSERT_EQ(platform::ReadWholeFile(settings, bytes), platform::kOk);
+  EXPECT_EQ(bytes, "[Mail]\r\n");  // cut to its length
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+  platform::faults::Clear();
+  // Any other failure of the rename is told, and the file stays as it was.
+  ASSERT_TRUE(platform::faults::ArmFromText("rename:1:EIO"));
+  EXPECT_NE(platform::ReplaceWholeFile(settings, "changed"), platform::kOk);
+  ASSERT_EQ(platform::ReadWholeFile(settings, bytes), platform::kOk);
+  EXPECT_EQ(bytes, "[Mail]\r\n");
 }
 
 }  // namespace

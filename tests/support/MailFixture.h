@@ -12,7 +12,9 @@
 #include "mailstore/TMail.h"
 #include "mailstore/UserInteraction.h"
 #include "platform/Clock.h"
+#include "support/SetEnv.h"
 #include "platform/FaultInjection.h"
+#include "support/SetEnv.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -80,7 +82,7 @@ class MailFixture : public ::testing::Test {
   MailFixture() : mail(ui, clock) {
     // The lock directories are taken on this disk too, so that the tests
     // see them (the program leaves them out on a local disk).
-    ::setenv("KVMAIL_LOCK_DIRECTORIES", "always", 1);
+    testing_support::SetEnv("KVMAIL_LOCK_DIRECTORIES", "always");
     platform::faults::Clear();
     mail.SetMailDir(dir.path());
     mail.SetProgramDir(programDir.path());

@@ -8,14 +8,33 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace testing_support {
 
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // A name no other test holds: the process and a counter, tried until free.
+    static int counter = 0;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (;;) {
+      const std::filesystem::path candidate =
+          base / ("kvmail-test-" + std::to_string(::_getpid()) + "-" + std::to_string(counter++));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate.string();
+        break;
+      }
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "kvmail-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
+#endif
   }
   ~TempDir() {
     std::error_code ignored;
@@ -26,7 +45,12 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
+  // A path in it, written as the system writes paths ("a/b" stays so).
+#ifdef _WIN32
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+#else
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+#endif
 
   // The names in the directory that are there, sorted.  A share client may
   // list a name just removed for a moment, but a look at it says it is gone.
@@ -43,13 +67,18 @@ class TempDir {
   std::string path_;
 };
 
+// A path given in UTF-8, as the program gives paths on every system.
+inline std::filesystem::path Utf8Path(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Utf8Path(path), std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
