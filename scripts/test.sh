@@ -4,8 +4,10 @@
 #   2. everything again, the fuzz targets and the stress tests too, under
 #      AddressSanitizer and UndefinedBehaviorSanitizer, built with clang
 #      (the windows on the offscreen platform);
-#   2b. the Windows build, cross-built with mingw-w64, its tests under
-#      wine64 (so far the platform layer's parts that have a Windows form);
+#   2b. the Windows build (the store and kvmailctl), cross-built with
+#      mingw-w64, its tests under wine64; then the Linux and the Windows
+#      kvmailctl on one Mail Directory (tests/cross), and the zip for
+#      Windows administrators;
 #   3. the program as users get it: the release build, installed into a
 #      scratch prefix and started from there, and the README's run command
 #      on a home the program has never seen;
@@ -49,6 +51,28 @@ for preset in dev asan windows; do
   # The stress harness's figures, one line per part.
   grep -hE '^(concurrent|kills|tails|repair|full disk|faults|accounts|fuzz|share|smb: concurrent|bindfs: concurrent|profile):' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null
 done
+
+# The two systems' kvmailctl on one Mail Directory, and the Windows zip.
+if [ -f build/windows/bin/kvmailctl.exe ] && [ -x build/dev/bin/kvmailctl ]; then
+  echo "=== cross: the Linux and the Windows kvmailctl on one Mail Directory"
+  if bash tests/cross/cross_system.sh build/dev/bin/kvmailctl build/windows/bin/kvmailctl.exe \
+      build/dev/bin/mailbox_helper build/windows/bin/mailbox_helper.exe; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    status=1
+  fi
+  echo "=== windows: the zip for administrators"
+  if (cd build/windows && cpack -G ZIP >/dev/null) && zip=$(ls build/windows/kvmailctl-*-windows-x64.zip) &&
+      listing=$(cmake -E tar tf "$zip") && grep -q '/kvmailctl.exe$' <<<"$listing" && grep -q '/README.txt$' <<<"$listing"; then
+    echo "$zip: $(tr '\n' ' ' <<<"$listing")"
+    passed=$((passed + 1))
+  else
+    echo "=== windows: the zip is missing or incomplete"
+    failed=$((failed + 1))
+    status=1
+  fi
+fi
 
 # The release build, installed as the README says, must give working
 # commands: a broken install is caught here, not by a user.
