@@ -48,7 +48,12 @@ TEST_F(MailboxProcesses, AnUpdateMeetsAnotherCopysLock) {
   ui.answers = {true, false};
   const RecordBytes record = EncodeMessageRecord("s", "ALICE", "d", "00000001.MSG");
   EXPECT_EQ(mail.AppendMessage("BOB", record), 32);
+#ifdef _WIN32
+  // The holder's share mode refuses the open itself, before any lock.
+  EXPECT_EQ(platform::faults::CallCount("open"), 12);  // two cycles of six attempts
+#else
   EXPECT_EQ(platform::faults::CallCount("lock"), 12);  // two cycles of six attempts
+#endif
   EXPECT_EQ(ui.CountOf("ask"), 2);
   EXPECT_TRUE(ui.pauses.empty());
   MessageRecord read;
