@@ -65,10 +65,19 @@ xdotool windowminimize "$(xdotool search --onlyvisible --name 'KV Mailbox \(BOB'
 wait_for 5 no_window || fail "minimized, the window stayed in the task bar"
 echo "minimized, the window leaves for the tray"
 
-xdotool mousemove "$x" "$y" click 3
-sleep 1
-xdotool key Up Return  # the menu's last item: Close Mailbox
-wait_for 5 bash -c "xdotool search --onlyvisible --name '^Close Mailbox$' >/dev/null" || fail "no close question"
+# The icon's menu, then its last item: Close Mailbox.  A slow build (the
+# sanitizers, a loaded machine) may take longer than a second to show the
+# menu, and keys sent before it is up go nowhere: asked again, up to three
+# times.
+asked=
+for _ in 1 2 3; do
+  xdotool mousemove "$x" "$y" click 3
+  sleep 1
+  xdotool key Up Return
+  if wait_for 5 bash -c "xdotool search --onlyvisible --name '^Close Mailbox$' >/dev/null"; then asked=1; break; fi
+  xdotool key Escape
+done
+[ -n "$asked" ] || fail "no close question"
 xdotool key Return  # Yes
 wait_for 10 gone || fail "the program did not end"
 echo "Close Mailbox from the icon's menu asks, then ends the program"
