@@ -167,7 +167,22 @@ void Checker::CheckTexts() {
     if (!report_.orphansKnown || named_.count(Known(name)) != 0) continue;
     // Maybe a delivery under way.  The change time, not the modification
     // time a delivery may set back to its source file's.
-    if (std::max(entry.changedNs, entry.modifiedNs) > options_.nowNs - options_.graceNs) continue;
+    auto young = [this](const platform::FileInfo& info) {
+      return std::max(info.changedNs, info.modifiedNs) > options_.nowNs - options_.graceNs;
+    };
+    if (young(entry)) continue;
+    // A listing's times are not all the server's own: a Windows listing
+    // gives the creation time, which a server that keeps none gives as the
+    // modification time.  So the text is looked at once more, for the time
+    // its entry last changed, before it is called an orphan.
+    platform::FileInfo look;
+    const int lookCode = platform::StatFile(path, look, platform::Links::kRefuse);
+    if (lookCode == platform::kFileNotFound) continue;  // gone since the listing, with its record
+    if (lookCode != platform::kOk) {
+      Add(Damage::kUnreadableFile, name, -1, "it could not be looked at: " + IoErrorText(lookCode));
+      continue;
+    }
+    if (young(look)) continue;
     Add(Damage::kOrphanText, name, -1, "no record names it");
   }
 }

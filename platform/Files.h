@@ -29,6 +29,9 @@ struct FileInfo {
   int64_t modifiedNs = 0;  // last change, in nanoseconds since 1970
   // When the entry itself last changed (its contents, its times, its name),
   // in nanoseconds since 1970: unlike `modifiedNs`, nobody can set it back.
+  // FindFiles on Windows gives the entry's creation instead, which a server
+  // that keeps no creation times gives as the modification time: where it
+  // matters, StatFile tells the change time.
   int64_t changedNs = 0;
   uint64_t device = 0;     // the volume it lies on
   uint64_t inode = 0;      // with `device`, which entry it is, whatever the path

@@ -82,7 +82,11 @@ BOOL Flush(HANDLE file) {
 }
 
 BOOL Close(HANDLE file) {
-  KV_FAULT_OR(kClose, FALSE);
+  if (int err = faults::Intercept(kClose)) {
+    CloseHandle(file);  // the handle is gone either way, as after a real failure
+    SetLastError(WindowsError(err));
+    return FALSE;
+  }
   return CloseHandle(file);
 }
 

@@ -200,14 +200,15 @@ TEST_F(SharedDirectoryTest, NamesOutsideAsciiAreTheSameFilesForEveryCopy) {
   // A Windows copy wrote JOSÉ's mailbox; the share shows its name in UTF-8.
   WriteFile(MailFile("MASTER.INI"), "[USERS]\r\nALICE=\r\nJOS\xC9=\r\n");
   Send("JOS\xC9", "hola");
-  EXPECT_TRUE(fs::exists(MailFile("JOS\xC3\x89.LST")));
+  EXPECT_TRUE(fs::exists(testing_support::Utf8Path(MailFile("JOS\xC3\x89.LST"))));
   mail.SetUserName("JOS\xC9");
   EXPECT_EQ(mail.CountMessages(), 1);
   int code = 0;
   const std::vector<std::string> names = ListMailboxNames(mail, code);
   EXPECT_EQ(names, std::vector<std::string>{"JOS\xC9"});
   // In other letters, as another system may have written it.
-  fs::rename(MailFile("JOS\xC3\x89.LST"), MailFile("jos\xC3\xA9.lst"));
+  fs::rename(testing_support::Utf8Path(MailFile("JOS\xC3\x89.LST")),
+             testing_support::Utf8Path(MailFile("jos\xC3\xA9.lst")));
   EXPECT_EQ(mail.CountMessages(), 1);
 }
 
@@ -232,7 +233,11 @@ TEST_F(SharedDirectoryTest, TheTextFileFieldHoldsTheFullPathOfARelativeMailDirec
     std::copy_n(raw.begin(), kRecordSize, bytes.begin());
   }
   const std::string field = DecodeMessageRecord(bytes).textFile;
+#ifdef _WIN32
+  EXPECT_EQ(field.substr(1, 2), ":\\") << field;  // a drive's absolute path
+#else
   EXPECT_EQ(field.front(), '\\') << field;  // "/" written as "\": an absolute path
+#endif
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(RegistryTest, MailboxIniIsFoundWhateverItsCase) {
   WriteFile(dir.File("mailbox.ini"), "[users]\r\nbob=" + ScramblePassword("PW") + "\r\n");
   EXPECT_EQ(ReadUserPassword(mail, "BOB"), "PW");
   ASSERT_EQ(WriteUserPassword(mail, "NEW"), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("MAILBOX.INI")));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"mailbox.ini"});  // written as it is spelled, no twin
   EXPECT_EQ(ReadUserPassword(mail, "BOB"), "NEW");
 }
 
