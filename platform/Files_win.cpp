@@ -96,28 +96,31 @@ int64_t NsFromFileTime(uint64_t ticks) { return (static_cast<int64_t>(ticks) - k
 
 uint64_t FileTimeFromNs(int64_t ns) { return static_cast<uint64_t>(ns / 100 + kTicksTo1970); }
 
+int FailedOpenCode(const std::string& path, DWORD err, bool refuseFolders) {
+  const DWORD attributes = err == ERROR_ACCESS_DENIED && refuseFolders ? GetFileAttributesW(Wide(path).c_str()) : 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+             ? kNotARegularFile
+             : CodeFromWin32(err, IoOp::kOpen);
+}
+
+bool IsPlainFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 HANDLE OpenFile(const std::string& path, DWORD access, bool create, bool truncate, Links links, int& code) {
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   const DWORD disposition = create ? (truncate ? CREATE_ALWAYS : OPEN_ALWAYS) : OPEN_EXISTING;
   HANDLE file = sys::CreateFile(path, access, kShareAll, disposition, flags);
   if (file == INVALID_HANDLE_VALUE) {
-    const DWORD err = GetLastError();
-    // A folder cannot be opened as a file: refused as "access denied".
-    const DWORD attributes = err == ERROR_ACCESS_DENIED ? GetFileAttributesW(Wide(path).c_str()) : 0;
-    code = links == Links::kRefuse && attributes != INVALID_FILE_ATTRIBUTES &&
-                   (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-               ? kNotARegularFile
-               : CodeFromWin32(err, IoOp::kOpen);
+    code = FailedOpenCode(path, GetLastError(), links == Links::kRefuse);
     return INVALID_HANDLE_VALUE;
   }
-  if (links == Links::kRefuse) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-      CloseHandle(file);
-      code = kNotARegularFile;
-      return INVALID_HANDLE_VALUE;
-    }
+  if (links == Links::kRefuse && !IsPlainFile(file)) {
+    CloseHandle(file);
+    code = kNotARegularFile;
+    return INVALID_HANDLE_VALUE;
   }
   if (truncate && !create && !sys::SetSize(file, 0)) {
     code = LastCode(IoOp::kWrite);

@@ -25,6 +25,15 @@ inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHA
 // or INVALID_HANDLE_VALUE with `code` set.
 HANDLE OpenFile(const std::string& path, DWORD access, bool create, bool truncate, Links links, int& code);
 
+// The code of an open of `path` that failed with `err`: a folder, which
+// Windows refuses to open as a file with "access denied", is
+// kNotARegularFile when `refuseFolders`.
+int FailedOpenCode(const std::string& path, DWORD err, bool refuseFolders);
+
+// Whether the open `file` is a plain file on a disk: not a folder, a
+// device, a pipe or a link.
+bool IsPlainFile(HANDLE file);
+
 // Writes all of `bytes` at `offset`.  Returns 0 or a code.
 int WriteAll(HANDLE file, std::string_view bytes, int64_t offset);
 

@@ -9,9 +9,9 @@
 
 #include "platform/ErrorCode_win.h"
 #include "platform/Files.h"
+#include "platform/OpenFile_win.h"
 #include "platform/SharedFile.h"
 #include "platform/Syscall_win.h"
-#include "platform/Wide_win.h"
 
 namespace platform {
 namespace {
@@ -30,19 +30,12 @@ HANDLE OpenShared(const std::string& path, ShareMode mode, int& code) {
       if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
     }
     if (file == INVALID_HANDLE_VALUE) {
-      const DWORD err = GetLastError();
-      // A folder of that name is refused with "access denied": it is no mailbox.
-      const DWORD attributes = err == ERROR_ACCESS_DENIED ? GetFileAttributesW(Wide(path).c_str()) : 0;
-      code = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                 ? kNotARegularFile
-                 : CodeFromWin32(err, IoOp::kOpen);
+      code = FailedOpenCode(path, GetLastError(), /*refuseFolders=*/true);  // a folder is no mailbox
       return INVALID_HANDLE_VALUE;
     }
     // A mailbox is only ever a plain file: a folder, a device or a link in
     // its place is refused.
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    if (!IsPlainFile(file)) {
       CloseHandle(file);
       code = kNotARegularFile;
       return INVALID_HANDLE_VALUE;
