@@ -61,6 +61,9 @@ class SharedDirectoryTest : public testing_support::MailFixture {
 };
 
 TEST_F(SharedDirectoryTest, AMailboxThatIsALinkIsNeitherReadNorEmptiedNorAppendedTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a link: wine makes none, and Windows lets few users make one";
+#endif
   // A file outside the Mail Directory that happens to hold record-sized junk.
   const std::string target = outside.File("precious.dat");
   WriteFile(target, std::string(kRecordSize * 2, 'x'));
@@ -83,6 +86,9 @@ TEST_F(SharedDirectoryTest, AMailboxThatIsALinkIsNeitherReadNorEmptiedNorAppende
 }
 
 TEST_F(SharedDirectoryTest, AMessageTextThatIsALinkIsNeverReadAndOnlyTheLinkIsDeleted) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a link: wine makes none, and Windows lets few users make one";
+#endif
   Send("BOB", "linked");
   const std::string text = TextOf(0);
   const std::string target = outside.File("secret.txt");
@@ -184,6 +190,9 @@ TEST_F(SharedDirectoryTest, ANameWithAPathInItHasNoMailbox) {
 }
 
 TEST_F(SharedDirectoryTest, NewFilesAreSharedWithTheGroupWhateverTheUmask) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no modes and no umask";
+#endif
   const mode_t old = umask(077);
   Send("BOB", "for the group");
   mail.SetUserName("BOB");

@@ -237,6 +237,9 @@ TEST_F(StoreCheckTest, AnEntryThatCannotBeLookedAtIsReportedAndNoTextARecordName
 }
 
 TEST_F(StoreCheckTest, AMailboxTheListingCannotLookAtIsUnreadable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows listing describes each entry itself, with no look of its own that could fail";
+#endif
   platform::faults::Clear();
   platform::faults::Arm("stat", 1, EIO, /*sticky=*/true);
   std::vector<platform::FileInfo> entries;

@@ -260,6 +260,9 @@ TEST(MessageFileName, WeightsOfKeys) {
 }
 
 TEST_F(TMailTest, ACreationRefusedAsAccessDeniedGoesOnWhenTheNameIsTaken) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file system blind to case finds the taken name by its look, before any creation is tried";
+#endif
   // Some clients (sshfs) answer an exclusive creation that lost its race
   // with EPERM or EACCES instead of EEXIST.  Each case is a copy of its own,
   // which starts at the first name.
