@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/ErrorCode.h"
 #include "platform/FaultInjection.h"
+#include "platform/Files.h"
 #include "platform/LockDirectory.h"
+#include "support/Host.h"
 #include "support/SetEnv.h"
+#include "support/Subprocess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,19 +23,30 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-std::string ThisHost() {
-  char name[256] = {};
-  gethostname(name, sizeof name - 1);
-  return name;
-}
+std::string ThisHost() { return testing_support::ThisHostForLocks(); }
+std::string ThisProcess() { return std::to_string(testing_support::ThisProcessForLocks()); }
 
-// A process id that is certainly not running: a child that has ended.
-pid_t EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
+// Processes of this machine to name in an OWNER: one that runs for the
+// whole test, started first, and one that has certainly ended (its handle
+// closed, so that nothing keeps it known to the system).  The ended one's
+// id is not reused meanwhile by the running one.
+struct Processes {
+  std::string running;
+  std::string ended;
+};
+const Processes& Others() {
+  static const Processes processes = [] {
+    static auto running = std::make_unique<testing_support::Subprocess>(KVMAIL_WAITING_HELPER,
+                                                                         std::vector<std::string>{"300"});
+    long ended = -1;
+    {
+      testing_support::Subprocess quick(KVMAIL_WAITING_HELPER, std::vector<std::string>{"0"});
+      quick.Wait();
+      ended = quick.Id();
+    }
+    return Processes{std::to_string(running->Id()), std::to_string(ended)};
+  }();
+  return processes;
 }
 
 class LockDirectoryTest : public ::testing::Test {
@@ -53,11 +64,7 @@ class LockDirectoryTest : public ::testing::Test {
   void Plant(const char* owner, int age) {
     std::filesystem::create_directory(lock);
     if (owner != nullptr) WriteFile(lock + "/OWNER", owner);
-    struct timespec times[2];
-    clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= age;
-    times[1] = times[0];
-    ASSERT_EQ(utimensat(AT_FDCWD, lock.c_str(), times, 0), 0);
+    ASSERT_EQ(platform::SetModifiedTime(lock, platform::NowNs() - age * 1000000000LL), 0);
   }
 
   TempDir dir;
@@ -70,7 +77,7 @@ TEST_F(LockDirectoryTest, OneHolderAtATimeAndNothingLeftAfter) {
   ASSERT_EQ(a.Take(lock), 0);
   EXPECT_TRUE(a.IsHeld());
   const std::string owner = ReadFile(lock + "/OWNER");
-  EXPECT_EQ(owner.rfind(ThisHost() + " " + std::to_string(getpid()) + " ", 0), 0u) << owner;
+  EXPECT_EQ(owner.rfind(ThisHost() + " " + ThisProcess() + " ", 0), 0u) << owner;
   EXPECT_EQ(b.Take(lock), platform::kSharingViolation);
   EXPECT_FALSE(b.IsHeld());
   EXPECT_EQ(a.Release(), 0);
@@ -100,7 +107,7 @@ TEST_P(FoundLocks, BrokenOnlyWhenItsHolderEnded) {
   EXPECT_EQ(taker.Take(lock), found.broken ? 0 : platform::kSharingViolation);
   if (found.broken) {
     // The new holder's own, and nothing of the old one's or of the clock's.
-    EXPECT_EQ(ReadFile(lock + "/OWNER").rfind(ThisHost() + " " + std::to_string(getpid()), 0), 0u);
+    EXPECT_EQ(ReadFile(lock + "/OWNER").rfind(ThisHost() + " " + ThisProcess(), 0), 0u);
     taker.Release();
     EXPECT_TRUE(Entries().empty());
   } else {
@@ -114,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FoundLock{"otherHostFresh", "elsewhere 123 2026-12-11T10:00:00\n", 10, false},
         FoundLock{"otherHostOld", "elsewhere 123 2026-12-11T10:00:00\n", 120, true},
-        FoundLock{"endedHereFresh", ThisHost() + " " + std::to_string(EndedProcess()) + " x\n", 0, true},
-        FoundLock{"runningHereFresh", ThisHost() + " " + std::to_string(getppid()) + " x\n", 10, false},
-        FoundLock{"runningHereOld", ThisHost() + " " + std::to_string(getppid()) + " x\n", 120, true},
+        FoundLock{"endedHereFresh", ThisHost() + " " + Others().ended + " x\n", 0, true},
+        FoundLock{"runningHereFresh", ThisHost() + " " + Others().running + " x\n", 10, false},
+        FoundLock{"runningHereOld", ThisHost() + " " + Others().running + " x\n", 120, true},
         // This very process, which holds no such lock: its release failed.
-        FoundLock{"leftByThisProcess", ThisHost() + " " + std::to_string(getpid()) + " x\n", 0, true},
+        FoundLock{"leftByThisProcess", ThisHost() + " " + ThisProcess() + " x\n", 0, true},
         FoundLock{"ownerlessJustMade", "-", 1, false},
         FoundLock{"ownerlessOld", "-", 10, true},
         FoundLock{"ownerUnwritten", "", 30, false},  // a holder whose disk was full

@@ -1,5 +1,5 @@
-// This machine as the copies of the program name it in the OWNER of a lock
-// directory.
+// This machine and this process as the copies of the program name them in
+// the OWNER of a lock directory.
 #pragma once
 
 #include <string>
@@ -23,6 +23,15 @@ inline std::string ThisHostForLocks() {
   char name[256] = {};
   gethostname(name, sizeof name - 1);
   return name;
+#endif
+}
+
+// This process's id, as the OWNER gives it.
+inline long ThisProcessForLocks() {
+#ifdef _WIN32
+  return static_cast<long>(GetCurrentProcessId());
+#else
+  return static_cast<long>(getpid());
 #endif
 }
 

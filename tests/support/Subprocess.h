@@ -60,6 +60,8 @@ class Subprocess {
   Subprocess& operator=(const Subprocess&) = delete;
 
   bool started() const { return process_ != nullptr; }
+  // Its process id, as the system numbers processes.
+  long Id() const { return process_ != nullptr ? static_cast<long>(GetProcessId(process_)) : -1; }
 
   // Whether it has ended (then Wait returns at once).
   bool Exited() { return process_ == nullptr || waited_ || Reap(0); }
@@ -132,6 +134,8 @@ class Subprocess {
   Subprocess& operator=(const Subprocess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Its process id.
+  long Id() const { return pid_; }
 
   // Whether it has ended (then Wait returns at once).
   bool Exited() { return pid_ <= 0 || waited_ || Reap(WNOHANG); }
