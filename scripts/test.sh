@@ -6,8 +6,9 @@
 #      (the windows on the offscreen platform);
 #   2b. the Windows build (the store and kvmailctl), cross-built with
 #      mingw-w64, its tests under wine64; then the Linux and the Windows
-#      kvmailctl on one Mail Directory (tests/cross), and the zip for
-#      Windows administrators;
+#      kvmailctl on one Mail Directory (tests/cross), kvmailctl's own
+#      tests run with the Windows kvmailctl, and the zip for Windows
+#      administrators;
 #   3. the program as users get it: the release build, installed into a
 #      scratch prefix and started from there, and the README's run command
 #      on a home the program has never seen;
@@ -62,6 +63,22 @@ if [ -f build/windows/bin/kvmailctl.exe ] && [ -x build/dev/bin/kvmailctl ]; the
     failed=$((failed + 1))
     status=1
   fi
+  echo "=== windows: kvmailctl's own tests, with the Windows kvmailctl"
+  winlog=$(mktemp)
+  export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all
+  /usr/lib/wine/wineserver -p30 </dev/null >/dev/null 2>&1  # one server for every start
+  if KVMAILCTL_UNDER_TEST=$PWD/tests/cross/kvmailctl_under_wine.sh KVMAILCTL_UNDER_TEST_SYSTEM=windows \
+      KVMAIL_WINDOWS_KVMAILCTL=$PWD/build/windows/bin/kvmailctl.exe build/dev/bin/test_kvmailctl >"$winlog" 2>&1; then
+    passed=$((passed + 1))
+  else
+    grep -E '^\[  FAILED  \]' "$winlog"
+    failed=$((failed + 1))
+    status=1
+  fi
+  grep -E '^\[  (PASSED|SKIPPED) +\] [0-9]+ tests?' "$winlog"
+  grep -A1 ': Skipped$' "$winlog" | grep -vE ': Skipped$|^--$' | sed 's/^/skipped: /'
+  rm -f "$winlog"
+  unset WINEPREFIX WINEDEBUG
   echo "=== windows: the zip for administrators"
   if (cd build/windows && cpack -G ZIP >/dev/null) && zip=$(ls build/windows/kvmailctl-*-windows-x64.zip) &&
       listing=$(cmake -E tar tf "$zip") && grep -q '/kvmailctl.exe$' <<<"$listing" && grep -q '/README.txt$' <<<"$listing"; then

@@ -23,6 +23,27 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
+// The kvmailctl under test: this build's, or the one KVMAILCTL_UNDER_TEST
+// names (another build's, run through a wrapper).
+std::string Program() {
+  const char* other = std::getenv("KVMAILCTL_UNDER_TEST");
+  return other != nullptr && *other != '\0' ? other : KVMAILCTL;
+}
+
+// Whether that is the Windows program (KVMAILCTL_UNDER_TEST_SYSTEM=windows),
+// which sees this machine's folders below the drive Z:.
+bool ProgramIsWindows() {
+  const char* system = std::getenv("KVMAILCTL_UNDER_TEST_SYSTEM");
+  return system != nullptr && std::string(system) == "windows";
+}
+
+// A path of this machine as the program under test names it.
+std::string Shown(std::string path) {
+  if (!ProgramIsWindows()) return path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "Z:" + path;
+}
+
 struct Result {
   int status;
   std::string out;
@@ -43,7 +64,7 @@ class Kvmailctl : public ::testing::Test {
     // Each run has a settings store of its own, empty unless a test fills it,
     // and dates in the fixed format of the C locale unless a test says.
     const std::string command = "cd '" + dir.path() + "' && LC_ALL=C XDG_CONFIG_HOME='" + work.File("config") + "' " + env +
-                                " KVMAIL= '" KVMAILCTL "' " + args + " <'" +
+                                " KVMAIL= '" + Program() + "' " + args + " <'" +
                                 work.File("in") + "' >'" + work.File("out") + "' 2>'" + work.File("err") + "'";
     const int raw = std::system(command.c_str());
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(work.File("out")), ReadFile(work.File("err"))};
@@ -175,7 +196,7 @@ TEST_F(Kvmailctl, FailuresAreToldAndLoseNothing) {
 
   Result r = Run("--user alice send BOB", "x\n", "KVMAIL_FAULTS=create:1+:EROFS");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Unable to create file in " + dir.path() + "!\n\nMail to BOB was not sent.\n");
+  EXPECT_EQ(r.err, "Unable to create file in " + Shown(dir.path()) + "!\n\nMail to BOB was not sent.\n");
 
   r = Run("--user alice send BOB", "x\n", "KVMAIL_FAULTS=write:1+:ENOSPC");
   EXPECT_EQ(r.status, 1);
@@ -200,6 +221,7 @@ TEST_F(Kvmailctl, FailuresAreToldAndLoseNothing) {
 }
 
 TEST_F(Kvmailctl, OddFilesAreRefusedAndNothingIsLost) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "devices and FIFOs are POSIX things";
   ASSERT_EQ(Run("--user alice send BOB", "first\n").status, 0);
   const std::string mailbox = ReadFile(dir.File("BOB.LST"));
   // Something that is not a plain file is refused before anything is made.
@@ -299,6 +321,7 @@ bool HasRawControl(const std::string& out, bool tabs) {
 }
 
 TEST_F(Kvmailctl, NothingSomeoneElseWroteReachesTheTerminalAsACommand) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "bytes that are no UTF-8, in arguments and names, reach a program under wine through its translation, not as they are";
   // Every control character, in a message's text and subject, in a mailbox
   // file's name, in a name the sender is told about: through read, list,
   // users, check --store and the alerts.  --raw keeps a text's bytes.
@@ -406,6 +429,7 @@ TEST_F(Kvmailctl, ReadingABusyMailboxSaysItIsBusy) {
 }
 
 TEST_F(Kvmailctl, TheMailDirectoryIsFoundAsTheProgramFindsIt) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "on Windows the settings live in the application data folder, not below XDG_CONFIG_HOME";
   TempDir stored, configured, elsewhere;
   for (const TempDir* d : {&stored, &configured})
     WriteFile(d->File("MASTER.INI"), "[USERS]\r\nALICE=\r\nBOB=\r\n");
@@ -433,6 +457,7 @@ TEST_F(Kvmailctl, TheMailDirectoryIsFoundAsTheProgramFindsIt) {
 }
 
 TEST_F(Kvmailctl, TheDateOfANewRecordFollowsTheLocalesShortFormat) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "on Windows the short date format is the user's regional setting, not LC_ALL's";
   struct Case {
     const char* locale;
     const char* shape;  // the date with its digits as 9
@@ -554,7 +579,7 @@ TEST_F(Kvmailctl, TheStoreCheckerRunsBesideDeliveries) {
   // any copy scans: --yes retries as a user saying Yes would.
   WriteFile(work.File("send.sh"),
             "for i in $(seq 1 40); do echo \"m $i\" | \"$1\" --maildir \"$2\" --user alice --yes send BOB || exit 1; done\n");
-  testing_support::Subprocess sender("/bin/sh", {work.File("send.sh"), KVMAILCTL, dir.path()});
+  testing_support::Subprocess sender("/bin/sh", {work.File("send.sh"), Program(), dir.path()});
   int checks = 0;
   while (!sender.Exited()) {
     const Result r = Run("check --repair --orphans '" + work.File("orphans") + "'");
