@@ -8,6 +8,7 @@
 
 #include "platform/ErrorCode.h"
 #include "platform/Terminal.h"
+#include "platform/Terminal_sys.h"
 
 namespace platform {
 
@@ -65,16 +66,11 @@ bool ReadStdinLine(std::string& line) {
   return c != EOF || !line.empty();
 }
 
-int ReadAllStdin(std::string& bytes) {
-  // Through the same buffer as ReadStdinLine, so that a password read
-  // before the text takes nothing of it.
-  bytes.clear();
-  char chunk[65536];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.append(chunk, n);
-  return std::ferror(stdin) ? CodeFromErrno(errno, IoOp::kRead) : kOk;
-}
+namespace terminal {
 
-void WriteStdout(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+// A terminal here is read through the C streams like any input.
+bool ReadTypedText(std::string&) { return false; }
+
+}  // namespace terminal
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/ErrorCode.h"
 #include "platform/Terminal.h"
+#include "platform/Terminal_sys.h"
 #include "platform/Win32_win.h"
 #include "platform/Wide_win.h"
 
@@ -93,23 +94,19 @@ bool ReadStdinLine(std::string& line) {
   return c != EOF || !line.empty();
 }
 
-int ReadAllStdin(std::string& bytes) {
-  bytes.clear();
-  if (IsConsole(Input())) {
-    // Typed text, to Ctrl-Z: lines as the console gives them, in UTF-8.
-    std::string line;
-    while (ReadConsoleLine(line)) {
-      if (line == "\x1a") break;
-      bytes += line + "\r\n";
-    }
-    return kOk;
+namespace terminal {
+
+bool ReadTypedText(std::string& bytes) {
+  if (!IsConsole(Input())) return false;
+  // Typed text, to Ctrl-Z: lines as the console gives them, in UTF-8.
+  std::string line;
+  while (ReadConsoleLine(line)) {
+    if (line == "\x1a") break;
+    bytes += line + "\r\n";
   }
-  char chunk[65536];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.append(chunk, n);
-  return std::ferror(stdin) ? CodeFromErrno(errno, IoOp::kRead) : kOk;
+  return true;
 }
 
-void WriteStdout(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+}  // namespace terminal
 
 }  // namespace platform
