@@ -15,18 +15,11 @@ for tool in Xvfb openbox trayer xdotool xwininfo; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; exit 1; }
-
 # shellcheck source=../support/desktop.sh
 . "$(dirname "$0")/../support/desktop.sh"
+use_scratch
+fail() { echo "FAILED: $*"; exit 1; }
+
 start_desktop 91 120  # a window manager, for minimizing
 
 mkdir -p "$work/mail" "$work/home/.config/Brenlow"

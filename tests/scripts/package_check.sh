@@ -15,14 +15,9 @@
 set -uo pipefail
 deb=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/desktop.sh
+. "$root/tests/support/desktop.sh"
+use_scratch
 fail() { echo "FAILED: $*"; exit 1; }
 
 # 1. The package's own checks.
@@ -74,14 +69,12 @@ apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
   fail "apt-get install: $(tail -10 "$work/apt.log")"
 installed=$(dpkg -L "$package")
 remove() { apt-get purge -y -qq "$package" >>"$work/apt.log" 2>&1; }
-trap 'remove; cleanup' EXIT
+trap 'remove; end_scratch' EXIT
 echo "apt-get install: every dependency resolved"
 
 for tool in Xvfb openbox xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
-# shellcheck source=../support/desktop.sh
-. "$root/tests/support/desktop.sh"
 skip() { fail "no desktop: $*"; }
 start_desktop 161 200
 mkdir -p "$work/home"
@@ -116,7 +109,7 @@ wait "$program" 2>/dev/null
 
 # Removed: none of the package's files stay; the user's do.
 remove || fail "apt-get purge: $(tail -5 "$work/apt.log")"
-trap cleanup EXIT
+trap end_scratch EXIT
 left=()
 while IFS= read -r path; do
   [ -f "$path" ] || [ -L "$path" ] && left+=("$path")

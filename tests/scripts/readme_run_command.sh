@@ -20,14 +20,9 @@ for tool in Xvfb openbox xdotool xwininfo; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/desktop.sh
+. "$root/tests/support/desktop.sh"
+use_scratch
 fail() {
   echo "FAILED: $*"
   for log in "$work"/run*.log; do
@@ -36,8 +31,6 @@ fail() {
   exit 1
 }
 
-# shellcheck source=../support/desktop.sh
-. "$root/tests/support/desktop.sh"
 start_desktop 121 160
 
 # A home the program has never seen, and nothing of the caller's that

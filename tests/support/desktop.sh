@@ -10,6 +10,9 @@
 #                              it succeeds; fails after SECONDS
 #   shown PATTERN              the first visible window whose name matches
 #   is_shown PATTERN           whether there is one
+#   use_scratch                a scratch folder in `work` and an empty
+#                              `pids`; when the script ends, the processes
+#                              of `pids` are killed and the folder goes
 
 start_desktop() {
   local n display=
@@ -35,3 +38,15 @@ wait_for() {
 
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 is_shown() { [ -n "$(shown "$1")" ]; }
+
+use_scratch() {
+  work=$(mktemp -d)
+  pids=()
+  trap end_scratch EXIT
+}
+
+end_scratch() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
