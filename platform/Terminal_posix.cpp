@@ -1,12 +1,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
 
-#include "platform/ErrorCode.h"
 #include "platform/Terminal.h"
 #include "platform/Terminal_sys.h"
 

@@ -3,10 +3,8 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
 #include <cstdio>
 
-#include "platform/ErrorCode.h"
 #include "platform/Terminal.h"
 #include "platform/Terminal_sys.h"
 #include "platform/Win32_win.h"
