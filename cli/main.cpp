@@ -66,8 +66,9 @@ const char* const kUsage =
   "                        records, orphan texts (no record names them, last changed\n"
   "                        more than SECONDS ago, by default 3600), torn mailboxes,\n"
   "                        impossible records, unreadable files, records sharing a\n"
-  "                        text (left twice by a deletion cut short); one line for\n"
-  "                        each finding, then a count of each kind.\n"
+  "                        text (left twice by a deletion cut short), texts named in\n"
+  "                        two mailboxes; one line for each finding, then a count of\n"
+  "                        each kind.\n"
   "                        --repair removes dangling records and records sharing a\n"
   "                        text (the text stays with the first) and, with --orphans,\n"
   "                        moves orphan texts into DIR and cuts torn tails after\n"
@@ -170,8 +171,8 @@ class Session {
  private:
   // False after telling the user the Mail Directory in force is missing.
   bool MailDirExists();
-  // Tells the user when there is no message `index`.
-  bool Exists(int index);
+  // Builds the In Box; tells the user when it has no line `index`.
+  bool Listed(int index);
   // Builds the In Box as the program shows it, without announcing anything.
   mailstore::InboxScanner& Scan();
   // What a record's texts look like on the terminal.
@@ -282,22 +283,19 @@ std::string Session::Field(const std::string& stored) const {
   return options_.raw ? stored : platform::ForTerminal(stored, platform::TerminalForm::kField);
 }
 
-bool Session::Exists(int index) {
-  if (index < mail_.CountMessages()) return true;
-  user_.ShowErrorText("There is no message " + std::to_string(index) + ".");
+bool Session::Listed(int index) {
+  const mailstore::InboxScanner& scanner = Scan();
+  if (index < session_.LineCount()) return true;
+  // A mailbox another copy holds lists nothing: that is no missing message.
+  const bool busy = scanner.RebuildPending() && scanner.LastProblem() == 0;
+  user_.ShowErrorText(busy ? "The mailbox is in use by another copy; message " + std::to_string(index) +
+                                 " could not be read. Try again."
+                           : "There is no message " + std::to_string(index) + ".");
   return false;
 }
 
 int Session::Read(int index) {
-  const mailstore::InboxScanner& scanner = Scan();
-  if (index >= session_.LineCount()) {
-    // A mailbox another copy holds lists nothing: that is no missing message.
-    const bool busy = scanner.RebuildPending() && scanner.LastProblem() == 0;
-    user_.ShowErrorText(busy ? "The mailbox is in use by another copy; message " + std::to_string(index) +
-                                   " could not be read. Try again."
-                             : "There is no message " + std::to_string(index) + ".");
-    return kExitFailure;
-  }
+  if (!Listed(index)) return kExitFailure;
   const shell::MailSession::OpenedMessage opened = session_.OpenMessage(index);
   if (opened.outcome != shell::MailSession::Opened::kShown) return kExitFailure;  // what went wrong was said
   platform::WriteStdout(options_.raw ? opened.text : Shown(opened.text));
@@ -375,9 +373,11 @@ int Session::Send(const std::vector<std::string>& args) {
 }
 
 int Session::Delete(int index) {
-  if (!Exists(index)) return kExitFailure;
+  // The message `list` and `read` show as `index`, whatever records they
+  // leave out.
+  if (!Listed(index)) return kExitFailure;
   bool gone = false;
-  if (int code = mail_.DeleteMessage(index, &gone)) {
+  if (int code = session_.DeleteLine(index, gone)) {
     const std::string number = std::to_string(index);
     user_.ShowErrorText(gone ? "Message " + number +
                                    " is deleted, but its record could not be taken out of the mailbox; the next "

@@ -6,11 +6,14 @@
 #include "mailstore/UserRegistry.h"
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
+#include "platform/SharedFile.h"
 
 namespace mailstore {
 namespace {
 
 constexpr size_t kMaxNameLength = 255;
+// How often one copy is written when its text is taken away meanwhile.
+constexpr int kCopyAttempts = 2;
 
 std::string NotSentText(const std::string& reason, const std::string& name) {
   return reason + "\r\r" + "Mail to " + name + " was not sent.";
@@ -25,30 +28,62 @@ void Delivery::DeliverToUser(const std::string& name) {
   if (!request_.sendToAll && !CheckRecipient(name)) return;
   ui.ShowSending(name);
 
-  std::string path;
-  if (!mail_.CreateMessageFile(path)) {
-    continueFlag = false;
-    ui.ShowAlert(kProgramTitle, NotSentText("Unable to create file in " + mail_.MailDir() + "!", name));
-    return;
-  }
-  int code = request_.source == SendRequest::Source::kEditor
-                 ? WriteMessageText(path, request_.lines, name, request_.scramble,
-                                    request_.scramble ? NextSeed() : 0)
-                 : platform::CopyFileExact(request_.textFile, path);
-  if (code == 0) {
-    const RecordBytes record =
-        EncodeMessageRecord(request_.subject, MailboxKey(mail_.UserName()),
-                            FormatMessageDate(mail_.Clock().LocalNow(), request_.shortDateFormat), path);
-    code = mail_.AppendMessage(MailboxKey(name), record);
+  // A text taken away before its record was written (a repair of the store
+  // that took a stalled delivery for an orphan) is written anew, once.
+  int code = kTextTakenAway;
+  for (int attempt = 0; attempt < kCopyAttempts && code == kTextTakenAway; ++attempt) {
+    bool created = false;
+    code = DeliverCopy(name, created);
+    if (!created) {
+      continueFlag = false;
+      ui.ShowAlert(kProgramTitle, NotSentText("Unable to create file in " + mail_.MailDir() + "!", name));
+      return;
+    }
   }
   if (code != 0) {
     ui.ShowAlert(kProgramTitle, NotSentText(IoErrorText(code), name));
-    platform::DeleteFile(path, /*clearAttributes=*/false);
     continueFlag = false;
     return;
   }
   ui.PauseMs(request_.pauseAfterCopyMs);
   sentFlag = true;
+}
+
+int Delivery::DeliverCopy(const std::string& name, bool& created) {
+  // The text is held, locked, from its creation until its record is in the
+  // mailbox: a repair of the store leaves a locked text alone, and the
+  // record is written only while the text's name still leads to the file
+  // written here.
+  std::string path;
+  platform::SharedFile text;
+  created = mail_.CreateMessageFile(path, text);
+  if (!created) return platform::kOk;
+  platform::FileInfo source;
+  int code = platform::kOk;
+  if (request_.source == SendRequest::Source::kEditor) {
+    const std::string bytes = MessageTextBytes(request_.lines, name, request_.scramble,
+                                               request_.scramble ? NextSeed() : 0);
+    code = text.WriteAt(0, bytes.data(), bytes.size());
+    if (code == platform::kOk) code = text.Flush();
+  } else {
+    // The file goes unchanged, its time of change and read-only mark too.
+    code = platform::CopyFileInto(request_.textFile, text, source);
+    if (code == platform::kOk) platform::SetModifiedTime(path, source.modifiedNs);
+    if (code == platform::kOk && source.readOnly) platform::SetReadOnly(path, true);
+  }
+  if (code == platform::kOk) {
+    const RecordBytes record =
+        EncodeMessageRecord(request_.subject, MailboxKey(mail_.UserName()),
+                            FormatMessageDate(mail_.Clock().LocalNow(), request_.shortDateFormat), path);
+    code = mail_.AppendMessage(MailboxKey(name), record, text, path);
+  }
+  // A text that did not get its record goes again, but only while its name
+  // still leads to it: after a repair took it away the name may be another
+  // message's.
+  bool ours = false;
+  if (code != platform::kOk && text.IsAt(path, ours) == platform::kOk && ours)
+    platform::DeleteFile(path, /*clearAttributes=*/true);
+  return code;
 }
 
 uint32_t Delivery::NextSeed() {

@@ -3,7 +3,7 @@
 // For each recipient a new message text file is reserved in the Mail
 // Directory (exclusive creation), the text is written into it and flushed,
 // and only then is a record naming it appended to the recipient's mailbox
-// file.  A recipient's copy therefore never shows a record whose text is
+// file, while the text's name still leads to the file written (TMail.h).  A recipient's copy therefore never shows a record whose text is
 // still being written; and a failure after the reservation deletes the text
 // file again, so no text file is left without a record.  Copies already
 // delivered stay delivered when a later one fails.
@@ -63,6 +63,11 @@ class Delivery {
   const SendRequest& Request() const { return request_; }
 
  private:
+  // Writes one copy for `name`: a new text and its record.  `created` tells
+  // whether a text file could be made at all.  Returns 0 or the code of the
+  // failure, kTextTakenAway when the text was taken away before its record
+  // was written; a text without its record is removed again.
+  int DeliverCopy(const std::string& name, bool& created);
   // A new seed for a scrambled copy: the clock's millisecond, moved on when
   // the last copy had the same one, so that no two copies of one send share
   // a table (copies can be written within one millisecond).

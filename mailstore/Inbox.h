@@ -53,6 +53,9 @@ class InboxRecords {
   // The name of its text file, which names the message (no other record
   // names the same file).
   std::string_view TextFileName(int line) const;
+  // Where its record stands in the mailbox file as it was read: records
+  // not listed (dangling ones a busy mailbox kept) move the lines up.
+  int RecordIndex(int line) const { return static_cast<int>(data_->listed[static_cast<size_t>(line)]); }
 
  private:
   struct Data {

@@ -45,6 +45,9 @@ std::string IoErrorText(int code) {
       return "The file is larger than a file of its kind may be.\rIt was not read.";
     case kMailDirectoryEmpty:
       return "The Mail Directory is empty. The network share that holds\rit may not be connected.";
+    case kTextTakenAway:
+      return "The text of the message was taken away before its record was\r"
+             "written (a repair of the Mail Directory?).";
     case kTempFileError:
       return "Unable to create temporary file! Check\rdirectory settings under Preferences in\r"
              "the Options menu.";

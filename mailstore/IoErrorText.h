@@ -11,6 +11,10 @@ inline constexpr int kTempFileError = 10001;  // a temporary file cannot be crea
 // The Mail Directory holds nothing at all (a share not mounted leaves such
 // a directory behind): no mailbox is made there.
 inline constexpr int kMailDirectoryEmpty = 10006;
+// A message text was taken away (moved by a repair of the store, its name
+// perhaps given to another message) before its record was written: the
+// record would show somebody else's text, so it was not written.
+inline constexpr int kTextTakenAway = 10008;
 
 // Returns the message for `code`: empty for 0, "Unknown Error #" and the code
 // for a code without a message of its own.

@@ -29,6 +29,11 @@ int WriteMessageText(const std::string& path, const std::vector<std::string>& li
 
 int WriteMessageText(const std::string& path, const std::vector<std::string>& lines, std::string_view recipient,
                      bool scramble, uint32_t seed) {
+  return platform::WriteWholeFile(path, MessageTextBytes(lines, recipient, scramble, seed), platform::Links::kRefuse);
+}
+
+std::string MessageTextBytes(const std::vector<std::string>& lines, std::string_view recipient, bool scramble,
+                             uint32_t seed) {
   std::string text;
   ScrambleTable table{};
   if (scramble) {
@@ -48,7 +53,7 @@ int WriteMessageText(const std::string& path, const std::vector<std::string>& li
     text += line;
     text += "\r\n";
   }
-  return platform::WriteWholeFile(path, text, platform::Links::kRefuse);
+  return text;
 }
 
 ScrambleHeader ParseScrambleHeader(std::string_view bytes) {

@@ -33,6 +33,10 @@ int WriteMessageText(const std::string& path, const std::vector<std::string>& li
 int WriteMessageText(const std::string& path, const std::vector<std::string>& lines, std::string_view recipient,
                      bool scramble, uint32_t seed);
 
+// The bytes WriteMessageText writes.
+std::string MessageTextBytes(const std::vector<std::string>& lines, std::string_view recipient, bool scramble,
+                             uint32_t seed);
+
 struct ScrambleHeader {
   bool scrambled = false;
   uint32_t seed = 0;

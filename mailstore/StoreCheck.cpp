@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "mailstore/IoErrorText.h"
 #include "mailstore/UserRegistry.h"
 #include "platform/ErrorCode.h"
 #include "platform/Path.h"
+#include "platform/SharedFile.h"
 #include "platform/Text.h"
 
 namespace mailstore {
@@ -40,10 +43,13 @@ class Checker {
   TMail& mail_;
   const StoreCheckOptions& options_;
   StoreReport report_;
-  std::unordered_set<std::string> named_;  // text files some record names, upper case
+  // Text files some record names, upper case, with the first mailbox and
+  // record that names each.
+  std::unordered_map<std::string, std::pair<std::string, int>> named_;
 };
 
 StoreReport Checker::Run() {
+  report_.options = options_;
   const std::string userName = mail_.UserName();
   {
     TMail::Operation operation(mail_, TMail::Operation::kListDirectory);
@@ -112,7 +118,15 @@ void Checker::CheckMailbox(const platform::FileInfo& entry) {
     const std::string_view textName = platform::FileNamePart(textFiles[static_cast<size_t>(i)]);
     // A record names its text whatever else is wrong with it, so that text
     // is never an orphan.
-    if (IsMessageFileName(textName)) named_.insert(Known(textName));
+    if (IsMessageFileName(textName)) {
+      const auto [first, isNew] = named_.try_emplace(Known(textName), name, i);
+      if (!isNew && first->second.first != name) {
+        Add(Damage::kCrossNamedText, name, i,
+            "its text " + std::string(textName) + " is named by record " + std::to_string(first->second.second) +
+                " of " + first->second.first + " too: one of them shows a message that is not its own");
+        continue;
+      }
+    }
     if (!repeated.empty()) {
       const std::optional<uint32_t> number = MessageFileNumber(textName);
       if (number && std::binary_search(repeated.begin(), repeated.end(), i)) {
@@ -198,6 +212,33 @@ int SaveInto(const std::string& folder, const std::string& name, std::string_vie
   return platform::kFileExists;
 }
 
+// How many orphan texts a repair holds at once.
+constexpr size_t kOrphanBatch = 256;
+
+// Moves the text `text` holds, found at `found`, into `folder`: copied,
+// flushed, then deleted, so that a failure at any step leaves it where it
+// was.  Closes `text`.  Returns 0 or the first failing code.
+int MoveHeldText(platform::SharedFile& text, const platform::FoundName& found, const std::string& folder,
+                 const std::string& name) {
+  std::string bytes, saved;
+  int64_t size = 0;
+  int code = text.Size(size);
+  if (code == platform::kOk) {
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0) code = text.ReadAt(0, bytes.data(), bytes.size());
+  }
+  if (code == platform::kOk) code = SaveInto(folder, name, bytes, saved);
+  if (code != platform::kOk) return code;
+  platform::SetModifiedTime(saved, found.info.modifiedNs);
+  bool same = false;
+  code = text.IsAt(found.path, same);
+  if (code == platform::kOk && !same) code = platform::kFileNotFound;  // replaced meanwhile: not this one
+  text.Close();  // a file held open cannot be deleted everywhere
+  if (code == platform::kOk) code = platform::DeleteFile(found.path, false);
+  if (code != platform::kOk) platform::DeleteFile(saved, false);  // the text stays where it was, once
+  return code;
+}
+
 bool SameDirectory(const std::string& a, const std::string& b) {
   platform::FileInfo first, second;
   if (platform::StatFile(a, first) != platform::kOk || platform::StatFile(b, second) != platform::kOk) return false;
@@ -214,6 +255,7 @@ const char* DamageName(Damage kind) {
     case Damage::kImpossibleRecord: return "impossible records";
     case Damage::kUnreadableFile: return "unreadable files";
     case Damage::kSharedText: return "records sharing a text";
+    case Damage::kCrossNamedText: return "texts named in two mailboxes";
   }
   return "";
 }
@@ -292,25 +334,55 @@ RepairResult RepairStore(TMail& mail, const StoreReport& report, const std::stri
     if (code != platform::kOk) fail(file, "its dangling records were not removed", code);
   }
 
-  for (const StoreFinding& f : report.findings) {
-    if (!folderReady || f.kind != Damage::kOrphanText) continue;
-    // Copied, flushed, then deleted: a failure at any step leaves the text
-    // where it was.
-    const platform::FoundName found = mail.FindName(f.file);
-    if (found.code != platform::kOk) {
-      if (found.code != platform::kFileNotFound) fail(f.file, "it was not moved", found.code);
-      continue;  // gone meanwhile: nothing to move
+  for (const StoreFinding& f : report.findings)
+    if (f.kind == Damage::kCrossNamedText)
+      result.failures.push_back(f.file + " record " + std::to_string(f.record) +
+                                ": left as it is: which of the records naming its text is the sender's cannot be told");
+
+  // Orphan texts, a batch at a time.  A sender holds its text locked from
+  // its creation until its record is written, so each text is locked
+  // first: one that cannot be is a delivery under way, stalled perhaps,
+  // and stays.  With the batch held no sender can be writing a record for
+  // any of it, and the store is looked at once more: only a text that is
+  // still an orphan now is moved (a sender may have written its record and
+  // let the text go between the report and the lock).
+  std::vector<const StoreFinding*> orphans;
+  for (const StoreFinding& f : report.findings)
+    if (folderReady && f.kind == Damage::kOrphanText) orphans.push_back(&f);
+  for (size_t start = 0; start < orphans.size(); start += kOrphanBatch) {
+    struct Held {
+      const StoreFinding* finding;
+      platform::FoundName found;
+      std::unique_ptr<platform::SharedFile> text;
+    };
+    std::vector<Held> held;
+    for (size_t i = start; i < std::min(orphans.size(), start + kOrphanBatch); ++i) {
+      const StoreFinding& f = *orphans[i];
+      platform::FoundName found = mail.FindName(f.file);
+      if (found.code != platform::kOk) {
+        if (found.code != platform::kFileNotFound) fail(f.file, "it was not moved", found.code);
+        continue;  // gone meanwhile: nothing to move
+      }
+      auto text = std::make_unique<platform::SharedFile>();
+      const int code = text->Open(found.path, platform::ShareMode::kRead);
+      if (code == platform::kSharingViolation)
+        result.failures.push_back(f.file + ": it was left where it is: a copy holds it (a delivery under way)");
+      else if (code == platform::kFileNotFound) continue;
+      else if (code != platform::kOk) fail(f.file, "it was not moved", code);
+      else held.push_back({&f, std::move(found), std::move(text)});
     }
-    std::string bytes, saved;
-    int code = platform::ReadWholeFile(found.path, bytes, SIZE_MAX, platform::Links::kRefuse);
-    if (code == platform::kOk) code = SaveInto(orphansDir, f.file, bytes, saved);
-    if (code == platform::kOk) {
-      platform::SetModifiedTime(saved, found.info.modifiedNs);
-      code = platform::DeleteFile(found.path, false);
-      if (code != platform::kOk) platform::DeleteFile(saved, false);  // the text stays where it was, once
+    if (held.empty()) continue;
+    const StoreReport now = CheckStore(mail, report.options);
+    std::unordered_set<std::string> stillOrphans;
+    for (const StoreFinding& f : now.findings)
+      if (f.kind == Damage::kOrphanText) stillOrphans.insert(Known(f.file));
+    for (Held& h : held) {
+      if (stillOrphans.count(Known(h.finding->file)) == 0) continue;  // a record names it now, or it changed
+      const int code = MoveHeldText(*h.text, h.found, orphansDir, h.finding->file);
+      if (code == platform::kFileNotFound) continue;  // gone meanwhile: nothing to move
+      if (code != platform::kOk) fail(h.finding->file, "it was not moved", code);
+      else ++result.textsMoved;
     }
-    if (code != platform::kOk) fail(f.file, "it was not moved", code);
-    else ++result.textsMoved;
   }
   mail.SetUserName(userName);
   return result;

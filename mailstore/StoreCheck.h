@@ -22,6 +22,10 @@
 //  - records sharing a text: a record naming a text an earlier record of
 //    its mailbox names, the leftover of a deletion cut short (see
 //    RepeatedRecords).
+//  - texts named in two mailboxes: a record naming a text that a record of
+//    another mailbox names.  No delivery makes one (each copy gets a text of
+//    its own); one of the two shows a message that is not its own, and which
+//    one cannot be told from the files, so it is reported only.
 //
 // The repair removes dangling records and records sharing a text (each
 // still what it was, under the mailbox's update lock, as the In Box scan
@@ -38,8 +42,16 @@
 
 namespace mailstore {
 
-enum class Damage { kDanglingRecord, kOrphanText, kTornMailbox, kImpossibleRecord, kUnreadableFile, kSharedText };
-inline constexpr int kDamageKinds = 6;
+enum class Damage {
+  kDanglingRecord,
+  kOrphanText,
+  kTornMailbox,
+  kImpossibleRecord,
+  kUnreadableFile,
+  kSharedText,
+  kCrossNamedText
+};
+inline constexpr int kDamageKinds = 7;
 
 // How a kind of damage is counted in a report: "dangling records".
 const char* DamageName(Damage kind);
@@ -51,7 +63,16 @@ struct StoreFinding {
   std::string detail;   // what is wrong, in words
 };
 
+// How long a text no record names may be on its way to its records.
+inline constexpr int64_t kDefaultOrphanAgeSeconds = 3600;
+
+struct StoreCheckOptions {
+  int64_t nowNs = 0;                          // the present moment, as file times count
+  int64_t graceNs = kDefaultOrphanAgeSeconds * 1000000000LL;  // a text younger than this is never an orphan
+};
+
 struct StoreReport {
+  StoreCheckOptions options;  // what the check was asked
   std::vector<StoreFinding> findings;
   int mailboxes = 0;  // mailbox files looked at
   int records = 0;    // records read
@@ -62,14 +83,6 @@ struct StoreReport {
 
   int Count(Damage kind) const;
   bool Sound() const { return findings.empty(); }
-};
-
-// How long a text no record names may be on its way to its records.
-inline constexpr int64_t kDefaultOrphanAgeSeconds = 3600;
-
-struct StoreCheckOptions {
-  int64_t nowNs = 0;                          // the present moment, as file times count
-  int64_t graceNs = kDefaultOrphanAgeSeconds * 1000000000LL;  // a text younger than this is never an orphan
 };
 
 // Looks at every mailbox and message text file of the Mail Directory of

@@ -154,10 +154,25 @@ int TMail::CountMessages() {
 }
 
 int TMail::AppendMessage(std::string_view key, const RecordBytes& record) {
-  int code = OpenMailbox(key, Mode::kUpdate);
+  const int code = OpenMailbox(key, Mode::kUpdate);
+  return code != platform::kOk ? code : AppendOpen(record, nullptr);
+}
+
+int TMail::AppendMessage(std::string_view key, const RecordBytes& record, const platform::SharedFile& text,
+                         const std::string& textPath) {
+  const int code = OpenMailbox(key, Mode::kUpdate);
   if (code != platform::kOk) return code;
+  return AppendOpen(record, [&text, &textPath] {
+    bool same = false;
+    const int look = text.IsAt(textPath, same);
+    return look != platform::kOk ? look : same ? platform::kOk : kTextTakenAway;
+  });
+}
+
+int TMail::AppendOpen(const RecordBytes& record, const std::function<int()>& check) {
   int64_t size = 0;
-  code = mailbox_.Size(size);
+  int code = check ? check() : platform::kOk;
+  if (code == platform::kOk) code = mailbox_.Size(size);
   if (code != platform::kOk) return Finish(code);
   const int64_t end = size / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
   code = mailbox_.WriteAt(end, record.data(), record.size());
@@ -496,6 +511,15 @@ bool TMail::TakeNamesLock(platform::LockDirectory& lock, const std::string& dire
 }
 
 bool TMail::CreateMessageFile(std::string& path) {
+  platform::SharedFile text;
+  if (!CreateMessageFile(path, text)) return false;
+  // A file whose creation did not end well is no reservation.
+  if (text.Close() == platform::kOk) return true;
+  platform::DeleteFile(path, /*clearAttributes=*/false);
+  return false;
+}
+
+bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text) {
   const std::string key = MailboxKey(userName_);
   const platform::LocalTime now = clock_.LocalNow();
   // Every name before the last one this object created in the same two
@@ -519,7 +543,7 @@ bool TMail::CreateMessageFile(std::string& path) {
     const std::string name = MessageFileName(key, now, attempt);
     if (TakenInOtherLetters(name)) continue;
     const std::string candidate = platform::JoinPath(directory, name);
-    const int code = platform::CreateExclusive(candidate);
+    const int code = text.Open(candidate, platform::ShareMode::kCreateNew);
     if (code == platform::kOk) {
       path = candidate;
       lastFirstName_ = first;
@@ -531,6 +555,9 @@ bool TMail::CreateMessageFile(std::string& path) {
     // clients answer a creation that lost its race with "access denied":
     // the name is taken when it is there now.
     if (code == platform::kAccessDenied && platform::EntryExists(candidate)) continue;
+    // Made, but locked by someone else before us (a repair taking what it
+    // found): not ours to write.
+    if (code == platform::kSharingViolation) continue;
     if (code != platform::kFileExists) return false;
     if (!listing) {
       listing.emplace(*this);

@@ -162,6 +162,13 @@ class TMail {
   // Appends a record to the mailbox file of `key`.  Returns 0 or the first
   // failing code; on failure the file holds what it held before.
   int AppendMessage(std::string_view key, const RecordBytes& record);
+  // The same for a record that names the text `text` holds at `textPath`
+  // (CreateMessageFile): under the mailbox's lock, right before the write,
+  // the name must still lead to that very file.  When it does not (the
+  // text was moved away meanwhile, and the name may be another message's
+  // now), nothing is written and the code is kTextTakenAway.
+  int AppendMessage(std::string_view key, const RecordBytes& record, const platform::SharedFile& text,
+                    const std::string& textPath);
 
   // Reads record `index` (from 0) of the current user's mailbox file.  The
   // record's text file becomes the path of that file in our Mail Directory,
@@ -232,13 +239,20 @@ class TMail {
   int CutTornTail(const std::function<int(std::string_view tail)>& keep, int64_t& cut);
 
   // Creates a new, empty message text file under a name no other file has
-  // and sets `path` to it.  Returns false when no file could be created.
+  // and sets `path` to it, holding it open and locked in `text` (create-new
+  // mode, SharedFile.h) until the caller closes it, once its record is
+  // written.  Returns false when no file could be created.
+  bool CreateMessageFile(std::string& path, platform::SharedFile& text);
+  // The same, closing the new file at once.
   bool CreateMessageFile(std::string& path);
 
   // Shows the message of a code as an error with the program's title.
   void ShowIoError(int code);
 
  private:
+  // Appends with the mailbox open in update mode; `check`, when given,
+  // decides under the lock whether the record may still be written.
+  int AppendOpen(const RecordBytes& record, const std::function<int()>& check);
   // Opens the current user's mailbox in update mode and counts its whole
   // records; on failure nothing stays open.
   int OpenOwnMailbox(int64_t& records);

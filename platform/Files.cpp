@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/EntryLook.h"
 #include "platform/ErrorCode.h"
 #include "platform/Path.h"
+#include "platform/SharedFile.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -84,41 +86,63 @@ DirectoryReadingAhead::DirectoryReadingAhead(std::string directory)
 // The largest buffer a copy takes, whatever the size of the file.
 constexpr size_t kCopyBufferLimit = 65528;
 
-int CopyFileExact(const std::string& source, const std::string& target) {
-  FileInfo info;
-  if (int code = StatFile(source, info)) return code;
-  // A device or a pipe has no end to copy.
-  if (!info.isRegular) return kNotARegularFile;
-  if (source == target) return kCopyOntoItself;
+namespace {
 
+// Copies the plain file `source`, which `info` describes, through `write`
+// (its bytes, their count and their offset), in pieces of at most
+// kCopyBufferLimit bytes; a copy of another size than the file had fails.
+int CopyThrough(const std::string& source, const FileInfo& info,
+                const std::function<int(const char*, size_t, int64_t)>& write) {
   const size_t bufferSize = static_cast<size_t>(std::clamp<int64_t>(info.size, 1, kCopyBufferLimit));
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
   if (!buffer) return kNotEnoughMemory;
-
-  PlainFile in, out;
+  PlainFile in;
   if (int code = in.OpenForReading(source)) return code;
-  if (int code = out.Create(target, Links::kRefuse)) return code;
   int code = 0;
   int64_t copied = 0;
   for (;;) {
     size_t got = 0;
     code = in.Read(buffer.get(), bufferSize, got);
     if (code != 0 || got == 0) break;
-    code = out.Write(buffer.get(), got);
+    code = write(buffer.get(), got, copied);
     if (code != 0) break;
     copied += static_cast<int64_t>(got);
   }
+  in.Close();
+  if (code == 0 && copied != info.size) code = kCopySizeMismatch;
+  return code;
+}
+
+// Describes `source` for a copy: only a plain file has an end to copy to.
+int LookAtSource(const std::string& source, FileInfo& info) {
+  if (int code = StatFile(source, info)) return code;
+  return info.isRegular ? kOk : kNotARegularFile;
+}
+
+}  // namespace
+
+int CopyFileExact(const std::string& source, const std::string& target) {
+  FileInfo info;
+  if (int code = LookAtSource(source, info)) return code;
+  if (source == target) return kCopyOntoItself;
+  PlainFile out;
+  if (int code = out.Create(target, Links::kRefuse)) return code;
+  int code = CopyThrough(source, info, [&out](const char* bytes, size_t count, int64_t) { return out.Write(bytes, count); });
   if (code == 0) code = out.Flush();
-  if (code == 0) {
-    if (copied == info.size) SetModifiedTime(target, info.modifiedNs);
-    else code = kCopySizeMismatch;
-  }
+  if (code == 0) SetModifiedTime(target, info.modifiedNs);
   const int closeCode = out.Close();
   if (code == 0) code = closeCode;
   if (code != 0) DeleteFile(target, /*clearAttributes=*/false);
   else if (info.readOnly) SetReadOnly(target, true);
-  in.Close();
   return code;
+}
+
+int CopyFileInto(const std::string& source, SharedFile& target, FileInfo& info) {
+  if (int code = LookAtSource(source, info)) return code;
+  const int code = CopyThrough(source, info, [&target](const char* bytes, size_t count, int64_t offset) {
+    return target.WriteAt(offset, bytes, count);
+  });
+  return code != 0 ? code : target.Flush();
 }
 
 }  // namespace platform

@@ -274,4 +274,11 @@ int MakeDirectories(const std::string& path);
 // the failure (the target is then deleted).
 int CopyFileExact(const std::string& source, const std::string& target);
 
+class SharedFile;
+// Copies the plain file `source` into the open, empty `target` from its
+// start and flushes it; `info` describes the source.  Returns 0 or the
+// first failing code (kCopySizeMismatch when the source changed size
+// meanwhile); the caller decides what becomes of the target.
+int CopyFileInto(const std::string& source, SharedFile& target, FileInfo& info);
+
 }  // namespace platform

@@ -9,6 +9,8 @@
 //   read mode    read access, a shared lock: others may read, not write
 //   update mode  read and write access, an exclusive lock
 //   create       like update mode, creating the file when it is missing
+//   create new   like update mode, on a file made by this open: a name
+//                already taken gives 80 and opens nothing
 //
 // Locks are taken without waiting: a lock held by someone else gives code 32
 // at once, and the caller decides whether to retry (the mail store pauses
@@ -23,6 +25,12 @@
 // appended a record, and emptying it would lose that record.
 //
 // The lock lives from Open() to Close(); the destructor closes.
+//
+// A message text is held in create-new mode from its creation until its
+// record is in its mailbox: a repair of the store that finds it locked
+// knows that a delivery is under way, and IsAt() tells the sender whether
+// the name still leads to the file it wrote (a text moved away and its name
+// taken by another copy's message must never get our record).
 #pragma once
 
 #include <cstddef>
@@ -31,7 +39,7 @@
 
 namespace platform {
 
-enum class ShareMode { kRead, kUpdate, kCreate };
+enum class ShareMode { kRead, kUpdate, kCreate, kCreateNew };
 
 class SharedFile {
  public:
@@ -41,7 +49,8 @@ class SharedFile {
   ~SharedFile();
 
   // Opens and locks.  Returns 0; 2 or 3 when the file or its directory is
-  // missing (never in create mode for a missing file); 32 when another open
+  // missing (never in create mode for a missing file); 80 in create-new
+  // mode when the name is taken; 32 when another open
   // holds a lock that excludes this one; 5 when access is refused; or the
   // code of another failure.  Nothing stays open on failure.
   int Open(const std::string& path, ShareMode mode);
@@ -73,7 +82,15 @@ class SharedFile {
   // Flushes what was written to the disk.  Returns 0 or a code.
   int Flush();
 
+  // Whether the entry at `path` (a link itself, not what it names) is this
+  // open file.  Returns 0 with `same` set (false when there is no such
+  // entry), or the code of a look that failed, which tells nothing.
+  int IsAt(const std::string& path, bool& same) const;
+
  private:
+  // The volume and the file number of the open file.  Returns 0 or a code.
+  int Identify(uint64_t& device, uint64_t& inode) const;
+
 #ifdef _WIN32
   void* handle_ = nullptr;  // the file's HANDLE
 #else

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,9 +17,16 @@ int SharedFile::Open(const std::string& path, ShareMode mode) {
   // A mailbox is only ever a plain file of the Mail Directory: a link in
   // its place is refused, never read, emptied or appended to.
   int code = kOk;
-  const int fd = OpenFile(path, mode == ShareMode::kRead ? O_RDONLY : O_RDWR, mode == ShareMode::kCreate,
-                          Links::kRefuse, code);
-  if (fd < 0) return code;
+  int fd = -1;
+  if (mode == ShareMode::kCreateNew) {
+    fd = sys::Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kSharedFileMode);
+    if (fd < 0) return PathErrorCode(errno, path, IoOp::kOpen);
+    sys::Fchmod(fd, kSharedFileMode);  // whatever the umask took
+  } else {
+    fd = OpenFile(path, mode == ShareMode::kRead ? O_RDONLY : O_RDWR, mode == ShareMode::kCreate, Links::kRefuse,
+                  code);
+    if (fd < 0) return code;
+  }
   if (sys::Lock(fd, mode == ShareMode::kRead ? F_RDLCK : F_WRLCK) != 0) {
     const int err = errno;
     sys::Close(fd);
@@ -37,6 +45,14 @@ int SharedFile::Close() {
 
 int SharedFile::Size(int64_t& size) const {
   if (sys::FstatSize(fd_, &size) != 0) return CodeFromErrno(errno, IoOp::kRead);
+  return kOk;
+}
+
+int SharedFile::Identify(uint64_t& device, uint64_t& inode) const {
+  struct stat st {};
+  if (sys::Fstat(fd_, &st) != 0) return CodeFromErrno(errno, IoOp::kOther);
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
   return kOk;
 }
 

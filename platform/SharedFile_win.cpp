@@ -22,7 +22,16 @@ HANDLE AsHandle(void* handle) { return static_cast<HANDLE>(handle); }
 // that an existing file is never emptied.
 HANDLE OpenShared(const std::string& path, ShareMode mode, int& code) {
   const DWORD access = mode == ShareMode::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const DWORD share = mode == ShareMode::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  // A new message text may be removed while held (a send that failed
+  // removes its own text before closing it); nobody else may write to it.
+  const DWORD share = mode == ShareMode::kRead        ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                      : mode == ShareMode::kCreateNew ? FILE_SHARE_READ | FILE_SHARE_DELETE
+                                                      : FILE_SHARE_READ;
+  if (mode == ShareMode::kCreateNew) {
+    HANDLE file = sys::CreateFile(path, access, share, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (file == INVALID_HANDLE_VALUE) code = FailedOpenCode(path, GetLastError(), /*refuseFolders=*/true);
+    return file;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     HANDLE file = sys::CreateFile(path, access, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE && mode == ShareMode::kCreate && GetLastError() == ERROR_FILE_NOT_FOUND) {
@@ -74,6 +83,15 @@ int SharedFile::Close() {
 
 int SharedFile::Size(int64_t& size) const {
   return sys::Size(AsHandle(handle_), &size) ? kOk : CodeFromWin32(GetLastError(), IoOp::kRead);
+}
+
+int SharedFile::Identify(uint64_t& device, uint64_t& inode) const {
+  BY_HANDLE_FILE_INFORMATION held{};
+  FILE_BASIC_INFO basic{};
+  if (!sys::Describe(AsHandle(handle_), &held, &basic)) return CodeFromWin32(GetLastError(), IoOp::kOther);
+  device = held.dwVolumeSerialNumber;
+  inode = (static_cast<uint64_t>(held.nFileIndexHigh) << 32) | held.nFileIndexLow;
+  return kOk;
 }
 
 int SharedFile::ReadAt(int64_t offset, void* buffer, size_t count) const {

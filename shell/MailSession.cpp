@@ -216,7 +216,7 @@ MailSession::OpenedMessage MailSession::OpenMessage(int line, const mailstore::U
   OpenedMessage opened;
   if (line < 0 || line >= LineCount()) return opened;
   mailstore::MessageRecord record;
-  if (mail_.ReadMessage(line, record) != platform::kOk) return opened;
+  if (mail_.ReadMessage(lines_.RecordIndex(line), record) != platform::kOk) return opened;
   if (const std::string_view listed = lines_.TextFileName(line); !SameMessage(record.textFile, listed) && !listed.empty()) {
     // The mailbox changed since the list was built: build it again rather
     // than show another message than the line says.
@@ -283,6 +283,21 @@ int MailSession::DeleteShown(int& next) {
   if (position < 0) position = index;
   scanner_.ScanMailbox();
   next = std::min(position, LineCount() - 1);
+  return code;
+}
+
+int MailSession::DeleteLine(int line, bool& gone) {
+  gone = false;
+  if (line < 0 || line >= LineCount()) return platform::kReadError;
+  const std::string textFile(lines_.TextFileName(line));
+  if (shown_ && SameMessage(textFile, shown_->textFile)) ClearShown();
+  int index = lines_.RecordIndex(line);
+  int code = mail_.DeleteMessage(textFile, index, &gone);
+  if (code == platform::kFileNotFound) {
+    code = platform::kOk;  // gone already: what the user wanted
+    gone = true;
+  }
+  scanner_.ScanMailbox();
   return code;
 }
 

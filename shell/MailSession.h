@@ -190,6 +190,11 @@ class MailSession : private mailstore::InboxView {
   // in `next` the line to show now (the same position, or the new last
   // line; -1 when none).  Without a message shown it does nothing.
   int DeleteShown(int& next);
+  // Deletes the message of line `line` of the In Box as last built, found
+  // by its text wherever its record now stands, and rebuilds the In Box.
+  // Returns 0 (also when it was gone already) or the deletion's code, not
+  // reported; `gone` as for TMail::DeleteMessage.
+  int DeleteLine(int line, bool& gone);
 
   // --- Settings ---------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // kvmailctl end to end: real processes on a real Mail Directory.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "mailstore/MessageRecord.h"
 #include "mailstore/MessageText.h"
@@ -373,9 +375,8 @@ TEST_F(Kvmailctl, AFailedDeletionSaysWhetherTheMessageIsGone) {
   EXPECT_EQ(r.err.rfind("Message 0 was not deleted.\n\n", 0), 0u) << r.err;
   EXPECT_EQ(Run("--user bob read 0").out, "kept\n");
 
-  // The text is gone already, and the mailbox cannot be cut: the message
-  // is gone all the same, and the next look tidies up.
-  std::filesystem::remove(MessageFiles().front());
+  // The text goes, and the mailbox cannot be cut: the message is gone all
+  // the same, and the next look tidies up.
   r = Run("--user bob delete 0", "", "KVMAIL_FAULTS=truncate:1:EIO");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("Message 0 is deleted, but its record could not be taken out of the mailbox;", 0), 0u)
@@ -553,7 +554,7 @@ TEST_F(Kvmailctl, TheStoreCheckerReportsRepairsAndKeepsItsCommandLine) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "dangling records: 0\norphan texts: 0\ntorn mailboxes: 0\nimpossible records: 0\nunreadable files: 0\n"
-            "records sharing a text: 0\n");
+            "records sharing a text: 0\ntexts named in two mailboxes: 0\n");
   EXPECT_EQ(Run("--user bob check").out, "2\n");  // plain check still counts unread mail
 
   std::filesystem::remove(MessageFiles().front());
@@ -591,6 +592,118 @@ TEST_F(Kvmailctl, TheStoreCheckerRunsBesideDeliveries) {
   EXPECT_EQ(Run("--user bob check").out, "40\n");
   EXPECT_EQ(MessageFiles().size(), 40u);
   EXPECT_FALSE(std::filesystem::exists(work.File("orphans")));
+}
+
+}  // namespace
+
+namespace {
+
+// The text file the first record of a mailbox's bytes names, in the Mail
+// Directory as this machine sees it (the record holds the sender's path).
+std::string TextOfFirstRecord(const std::string& mailbox) {
+  std::string stored = mailstore::DecodeMessageRecord(reinterpret_cast<const unsigned char*>(mailbox.data())).textFile;
+  std::replace(stored.begin(), stored.end(), '\\', '/');
+  return stored;
+}
+
+// Whether process `pid` stands stopped (SIGSTOP), as /proc tells.
+bool IsStopped(long pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+// A repair that runs while a sender stands between its text and its record
+// never lets that record name another message: the sender stopped before it
+// locked its text (the repair moves the text, and the sender writes it
+// anew) or while it holds it (the repair leaves it), and then another
+// message takes whatever name was freed.
+TEST_F(Kvmailctl, ARepairDuringAStalledDeliveryDisclosesNothing) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "a process stopped between two calls is a POSIX signal";
+  struct Case {
+    const char* stop;
+    bool textMoved;
+  };
+  for (const Case c : {Case{"lock:1:STOP", true}, Case{"lock:2:STOP", false}}) {
+    SCOPED_TRACE(c.stop);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename() != "MASTER.INI") std::filesystem::remove_all(entry.path());
+    }
+    std::filesystem::remove_all(work.File("orphans"));
+    for (int i = 0; i < 5; ++i)
+      ASSERT_EQ(Run("--user alice send --subject d" + std::to_string(i) + " CAROL", "text of d\n").status, 0);
+    WriteFile(work.File("for-bob"), "text for BOB\r\n");
+    testing_support::Subprocess sender(
+        Program(),
+        {"--maildir", dir.path(), "--user", "alice", "--yes", "send", "--subject", "for bob", "--file",
+         work.File("for-bob"), "BOB"},
+        {std::string("KVMAIL_FAULTS=") + c.stop, "XDG_CONFIG_HOME=" + work.File("config"), "KVMAIL=", "LC_ALL=C"});
+    bool stopped = false;
+    for (int waited = 0; waited < 10000 && !(stopped = IsStopped(sender.Id())); waited += 5)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(stopped);
+
+    const Result repair = Run("check --repair --orphans '" + work.File("orphans") + "' --orphan-age 0");
+    EXPECT_EQ(std::filesystem::exists(work.File("orphans")) && !std::filesystem::is_empty(work.File("orphans")),
+              c.textMoved)
+        << repair.out << repair.err;
+    if (!c.textMoved) {
+      EXPECT_NE(repair.err.find("a delivery under way"), std::string::npos) << repair.err;
+    }
+    kill(static_cast<pid_t>(sender.Id()), SIGCONT);
+    EXPECT_EQ(sender.Wait(), 0);
+    ASSERT_EQ(Run("--user alice send --subject 'carol private' CAROL", "CAROL'S PRIVATE TEXT\n").status, 0);
+
+    // BOB sees his own message, with its own text, and nothing of CAROL's.
+    const Result list = Run("--user bob list");
+    EXPECT_NE(list.out.find("\tALICE\tfor bob\n"), std::string::npos) << list.out << list.err;
+    const Result read = Run("--user bob read 0");
+    EXPECT_EQ(read.out, "text for BOB\n") << read.err;
+    EXPECT_EQ(Run("--user carol read 5").out, "CAROL'S PRIVATE TEXT\n");
+    const Result check = Run("check --store --orphan-age 0");
+    EXPECT_EQ(check.status, 0) << check.out;
+  }
+}
+
+// A text named by records of two mailboxes shows one of them another
+// user's message: the checker says so, and the repair leaves both.
+TEST_F(Kvmailctl, TheStoreCheckerReportsATextNamedInTwoMailboxes) {
+  ASSERT_EQ(Run("--user alice send --subject mine BOB", "for bob\n").status, 0);
+  ASSERT_EQ(Run("--user alice send --subject theirs CAROL", "for carol\n").status, 0);
+  // CAROL's record made to name BOB's text, as a freed name taken again did.
+  const std::string bob = ReadFile(dir.File("BOB.LST"));
+  std::string carol = ReadFile(dir.File("CAROL.LST"));
+  std::filesystem::remove(TextOfFirstRecord(carol));
+  const size_t field = 71;  // the text file field, to the end of the record
+  carol.replace(field, mailstore::kRecordSize - field, bob.substr(field, mailstore::kRecordSize - field));
+  WriteFile(dir.File("CAROL.LST"), carol);
+  Result r = Run("check --store");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(".LST record 0: its text "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" is named by record 0 of "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("texts named in two mailboxes: 1\n"), std::string::npos) << r.out;
+  r = Run("check --repair --orphans '" + work.File("orphans") + "'");
+  EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("CAROL.LST")), carol);
+  EXPECT_EQ(ReadFile(dir.File("BOB.LST")), bob);
+}
+
+}  // namespace
+
+namespace {
+
+// `delete N` deletes the message `list` and `read` show as N, even while a
+// dangling record before it stays in the file (its removal failed).
+TEST_F(Kvmailctl, DeleteActsOnTheMessageListShows) {
+  for (const char* subject : {"X", "A", "B"})
+    ASSERT_EQ(Run(std::string("--user alice send --subject ") + subject + " BOB", std::string(subject) + "\n").status, 0);
+  std::filesystem::remove(TextOfFirstRecord(ReadFile(dir.File("BOB.LST"))));
+  // The look's removal of X fails (its lock), the deletion itself does not.
+  const Result r = Run("--user bob delete 1", "", "KVMAIL_FAULTS=lock:2:EIO");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Result list = Run("--user bob list");
+  EXPECT_NE(list.out.find("\tALICE\tA\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("\tALICE\tB\n"), std::string::npos) << list.out;
 }
 
 }  // namespace

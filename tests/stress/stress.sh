@@ -8,10 +8,12 @@
 #               every fourth one between the move and the cut, each
 #               followed by a deletion of the last record before any look
 #               and by messages to another user that may take freed names
-#   repair      the store's repair run again and again while 8 senders (some
-#               sending old files) and the owner deleting run, and one
-#               sender of an old file stopped between its text and its
-#               record while the repair runs
+#   repair      the store's repair, taking every text no record names for an
+#               orphan at once, run again and again while 8 senders (some
+#               sending old files) and the owner deleting run, and two
+#               senders of an old file stopped between their text and
+#               their record (before and after locking the text) while the
+#               repair runs
 #   full disk   a small tmpfs filled up (where this machine lets us mount)
 #   faults      the fault seam swept over every call kind of send, read,
 #               delete, list and the store's repair
@@ -286,16 +288,23 @@ repair() {
       done
     ) &
   done
-  # One sender of an old file stands between its text and its record.
-  printf 'text of stopped\r\n' >"$work/old/stopped"
-  touch -d '3 hours ago' "$work/old/stopped"
-  KVMAIL_FAULTS=lock:1:STOP "$ctl" --maildir "$dir" --user alice --yes send --subject stopped --file "$work/old/stopped" BOB \
-    >/dev/null 2>&1 &
-  stopped=$!
-  for _ in $(seq 100); do [ "$(ps -o stat= -p "$stopped" 2>/dev/null | cut -c1)" = T ] && break; sleep 0.05; done
+  # Two senders of an old file stand between their text and their record:
+  # one before it locks its text (the repair may move it, and the sender
+  # must then write it anew), one holding it (the repair must leave it).
+  # The repairs take every text no record names for an orphan at once.
+  local stoppedAt=(lock:1:STOP lock:2:STOP) stoppedPids=() s
+  for s in 0 1; do
+    printf 'text of stopped%s\r\n' "$s" >"$work/old/stopped$s"
+    touch -d '3 hours ago' "$work/old/stopped$s"
+    KVMAIL_FAULTS=${stoppedAt[s]} "$ctl" --maildir "$dir" --user alice --yes send --subject "stopped$s" \
+      --file "$work/old/stopped$s" BOB >/dev/null 2>&1 &
+    stoppedPids+=($!)
+    for _ in $(seq 100); do [ "$(ps -o stat= -p "$!" 2>/dev/null | cut -c1)" = T ] && break; sleep 0.05; done
+  done
+  stopped="${stoppedPids[*]}"
   local deleted=0 lines line
-  while [ -n "$(jobs -rp | grep -vx "$stopped")" ]; do
-    "$ctl" --maildir "$dir" check --repair --orphans "$orphans" >/dev/null 2>&1
+  while [ -n "$(jobs -rp | grep -vxF -e "${stoppedPids[0]}" -e "${stoppedPids[1]}")" ]; do
+    "$ctl" --maildir "$dir" check --repair --orphans "$orphans" --orphan-age 0 >/dev/null 2>&1
     repairs=$((repairs + 1))
     mapfile -t lines < <(subjects)
     if ((${#lines[@]} > 0)); then
@@ -306,11 +315,17 @@ repair() {
       fi
     fi
   done
-  "$ctl" --maildir "$dir" check --repair --orphans "$orphans" >/dev/null 2>&1
-  kill -CONT "$stopped"
-  wait "$stopped"
-  status=$?
-  if [ $status -eq 0 ]; then echo stopped >>"$expected.0"; else echo stopped >>"$unknown"; fi
+  "$ctl" --maildir "$dir" check --repair --orphans "$orphans" --orphan-age 0 >/dev/null 2>&1
+  status=
+  for s in 0 1; do
+    kill -CONT "${stoppedPids[s]}"
+    wait "${stoppedPids[s]}"
+    local one=$?
+    status="$status$one"
+    if [ $one -eq 0 ]; then echo "stopped$s" >>"$expected.0"; else echo "stopped$s" >>"$unknown"; fi
+    # Another message right after, which may take a name the repair freed.
+    as alice send --subject "after$s" CAROL <<<"CAROL'S PRIVATE TEXT" >/dev/null 2>&1
+  done
   wait
   cat "$expected".* >"$expected" 2>/dev/null
   [ -f "$work/repair.deleted" ] && while read -r subject; do forget "$subject"; done <"$work/repair.deleted"
@@ -323,7 +338,7 @@ repair() {
       grep -qa "${name##*/}" "$dir"/*.LST 2>/dev/null && named=$((named + 1))
     done
   fi
-  report repair "$((8 * n + 1)) sent by 9 processes, $repairs repairs and $deleted deletions meanwhile, the stopped sender ended with $status, $moved texts moved of which $named named by a record"
+  report repair "$((8 * n + 2)) sent by 10 processes, $repairs repairs (orphan age 0) and $deleted deletions meanwhile, the two stopped senders ended with $status, $moved texts moved of which $named named by a record"
   if [ $named -ne 0 ]; then echo "repair: FAILED"; failed=1; fi
 }
 
