@@ -36,7 +36,16 @@ void Delivery::DeliverToUser(const std::string& name) {
     code = DeliverCopy(name, created);
     if (!created) {
       continueFlag = false;
-      ui.ShowAlert(kProgramTitle, NotSentText("Unable to create file in " + mail_.MailDir() + "!", name));
+      // Another copy picking a name for ever is busy, not a directory that
+      // refuses files.
+      const bool diskFull = code == platform::kWriteError || code == platform::kDiskFullOnCreate;
+      ui.ShowAlert(kProgramTitle,
+                   NotSentText(code == platform::kSharingViolation
+                                   ? "Another copy has been choosing a message file name in " + mail_.MailDir() +
+                                         " for too long (its lock MSGNAMES.LCK is busy). Try again later."
+                               : diskFull ? IoErrorText(code)
+                                          : "Unable to create file in " + mail_.MailDir() + "!",
+                               name));
       return;
     }
   }
@@ -56,8 +65,9 @@ int Delivery::DeliverCopy(const std::string& name, bool& created) {
   // written here.
   std::string path;
   platform::SharedFile text;
-  created = mail_.CreateMessageFile(path, text);
-  if (!created) return platform::kOk;
+  int why = platform::kOk;
+  created = mail_.CreateMessageFile(path, text, &why);
+  if (!created) return why;
   platform::FileInfo source;
   int code = platform::kOk;
   if (request_.source == SendRequest::Source::kEditor) {

@@ -64,9 +64,11 @@ class Delivery {
 
  private:
   // Writes one copy for `name`: a new text and its record.  `created` tells
-  // whether a text file could be made at all.  Returns 0 or the code of the
-  // failure, kTextTakenAway when the text was taken away before its record
-  // was written; a text without its record is removed again.
+  // whether a text file could be made at all; when not, the code returned
+  // is what kept it from being made (0 when no name was free).  Returns 0
+  // or the code of the failure, kTextTakenAway when the text was taken
+  // away before its record was written; a text without its record is
+  // removed again.
   int DeliverCopy(const std::string& name, bool& created);
   // A new seed for a scrambled copy: the clock's millisecond, moved on when
   // the last copy had the same one, so that no two copies of one send share

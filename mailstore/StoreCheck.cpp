@@ -60,7 +60,15 @@ StoreReport Checker::Run() {
       Add(Damage::kUnreadableFile, "", -1, "the Mail Directory could not be listed: " + IoErrorText(code));
       report_.orphansKnown = false;
     }
-    for (const platform::FileInfo& entry : mailboxes) CheckMailbox(entry);
+    std::map<std::string, std::string> spellings;  // the first name of each mailbox, by its known name
+    for (const platform::FileInfo& entry : mailboxes) {
+      const std::string name = platform::StoredName(entry.name);
+      const auto [first, isNew] = spellings.try_emplace(Known(name), name);
+      if (!isNew)
+        Add(Damage::kMailboxTwins, name, -1,
+            "it and " + first->second + " are one mailbox under two spellings: a copy reads only one of them");
+      CheckMailbox(entry);
+    }
     CheckTexts();
   }
   mail_.SetUserName(userName);
@@ -256,6 +264,7 @@ const char* DamageName(Damage kind) {
     case Damage::kUnreadableFile: return "unreadable files";
     case Damage::kSharedText: return "records sharing a text";
     case Damage::kCrossNamedText: return "texts named in two mailboxes";
+    case Damage::kMailboxTwins: return "mailboxes under two spellings";
   }
   return "";
 }
@@ -335,7 +344,9 @@ RepairResult RepairStore(TMail& mail, const StoreReport& report, const std::stri
   }
 
   for (const StoreFinding& f : report.findings)
-    if (f.kind == Damage::kCrossNamedText)
+    if (f.kind == Damage::kMailboxTwins)
+      result.failures.push_back(f.file + ": left as it is: merge its records into the other spelling's by hand");
+    else if (f.kind == Damage::kCrossNamedText)
       result.failures.push_back(f.file + " record " + std::to_string(f.record) +
                                 ": left as it is: which of the records naming its text is the sender's cannot be told");
 

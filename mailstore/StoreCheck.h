@@ -25,7 +25,10 @@
 //  - texts named in two mailboxes: a record naming a text that a record of
 //    another mailbox names.  No delivery makes one (each copy gets a text of
 //    its own); one of the two shows a message that is not its own, and which
-//    one cannot be told from the files, so it is reported only.
+//    one cannot be told from the files, so it is reported only;
+//  - mailboxes under two spellings: mailbox files whose names differ only
+//    in letter case, on a disk that tells them apart; a copy reads one of
+//    them, and the other's mail stays out of sight.  Reported only.
 //
 // The repair removes dangling records and records sharing a text (each
 // still what it was, under the mailbox's update lock, as the In Box scan
@@ -49,9 +52,10 @@ enum class Damage {
   kImpossibleRecord,
   kUnreadableFile,
   kSharedText,
-  kCrossNamedText
+  kCrossNamedText,
+  kMailboxTwins
 };
-inline constexpr int kDamageKinds = 7;
+inline constexpr int kDamageKinds = 8;
 
 // How a kind of damage is counted in a report: "dangling records".
 const char* DamageName(Damage kind);

@@ -68,7 +68,13 @@ platform::FoundName TMail::FindName(std::string_view name) const {
 std::string TMail::MailboxPath(std::string_view key) const {
   key = key.substr(0, kMailboxKeyRoom);
   if (!IsMailboxKey(key)) return {};
-  return FindName(std::string(key) + kMailboxExtension).path;
+  platform::FoundName found = FindName(std::string(key) + kMailboxExtension);
+  // A mailbox made here is spelt in capitals whoever makes it: a user
+  // whose login name is "alice" and a sender writing "ALICE" must never
+  // make two mailboxes at the same moment on a disk that tells case apart.
+  if (found.code == platform::kFileNotFound)
+    return platform::JoinPath(mailDir_, platform::DiskName(platform::UpperAnsi(key) + kMailboxExtension));
+  return std::move(found.path);
 }
 
 platform::FoundName TMail::ResolveTextFile(std::string_view stored) const {
@@ -498,14 +504,13 @@ void TMail::BeginIndex() {
   ahead_.reset();
 }
 
-bool TMail::TakeNamesLock(platform::LockDirectory& lock, const std::string& directory) {
+int TMail::TakeNamesLock(platform::LockDirectory& lock, const std::string& directory) {
   const std::string path = platform::JoinPath(directory, kNamesLockName);
   // The pause grows while the lock stays busy, so that waiting senders do
   // not flood a slow share with looks.
   for (int waited = 0, pause = kNamesLockPauseMs;; waited += pause, pause = std::min(2 * pause, kNamesLockMaxPauseMs)) {
     const int code = lock.Take(path);
-    if (code == platform::kOk) return true;
-    if (code != platform::kSharingViolation || waited >= kNamesLockWaitMs) return false;
+    if (code != platform::kSharingViolation || waited >= kNamesLockWaitMs) return code;
     ui_.PauseMs(pause);
   }
 }
@@ -519,7 +524,10 @@ bool TMail::CreateMessageFile(std::string& path) {
   return false;
 }
 
-bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text) {
+bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int* why) {
+  int ignored = platform::kOk;
+  int& failure = why ? *why : ignored;
+  failure = platform::kOk;
   const std::string key = MailboxKey(userName_);
   const platform::LocalTime now = clock_.LocalNow();
   // Every name before the last one this object created in the same two
@@ -538,7 +546,7 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text) {
   // through every share client, and two copies that both "created" one
   // name would write one text for two records.
   platform::LockDirectory namesLock;
-  if (!TakeNamesLock(namesLock, directory)) return false;
+  if ((failure = TakeNamesLock(namesLock, directory)) != platform::kOk) return false;
   for (; attempt < kMaxCreateAttempts; ++attempt) {
     const std::string name = MessageFileName(key, now, attempt);
     if (TakenInOtherLetters(name)) continue;
@@ -558,7 +566,10 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text) {
     // Made, but locked by someone else before us (a repair taking what it
     // found): not ours to write.
     if (code == platform::kSharingViolation) continue;
-    if (code != platform::kFileExists) return false;
+    if (code != platform::kFileExists) {
+      failure = code;
+      return false;
+    }
     if (!listing) {
       listing.emplace(*this);
       int listed = platform::kOk;

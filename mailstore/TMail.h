@@ -138,8 +138,9 @@ class TMail {
   const platform::Clock& Clock() const { return clock_; }
 
   // The path of the mailbox file of `key` (its first 8 characters and
-  // ".LST"), spelt as the directory holds it when it exists in any case;
-  // empty for a key that is no file name of the Mail Directory.
+  // ".LST"), spelt as the directory holds it when it exists in any case,
+  // else in capitals, as a new mailbox is made; empty for a key that is no
+  // file name of the Mail Directory.
   std::string MailboxPath(std::string_view key) const;
 
   // Opens the mailbox file of `key`, creating it when it does not exist; in
@@ -241,8 +242,10 @@ class TMail {
   // Creates a new, empty message text file under a name no other file has
   // and sets `path` to it, holding it open and locked in `text` (create-new
   // mode, SharedFile.h) until the caller closes it, once its record is
-  // written.  Returns false when no file could be created.
-  bool CreateMessageFile(std::string& path, platform::SharedFile& text);
+  // written.  Returns false when no file could be created; `why`, when
+  // given, is then the code that stopped it (32: the lock under which
+  // names are picked stayed busy), or 0 when every name was tried.
+  bool CreateMessageFile(std::string& path, platform::SharedFile& text, int* why = nullptr);
   // The same, closing the new file at once.
   bool CreateMessageFile(std::string& path);
 
@@ -276,9 +279,9 @@ class TMail {
   // Decodes a record and resolves its text file in our Mail Directory.
   MessageRecord ResolveRecord(const RecordBytes& bytes) const;
   // Takes the lock under which text names are picked, waiting a while for
-  // another sender to let it go.  Returns false when it stays busy or
-  // cannot be made.
-  bool TakeNamesLock(platform::LockDirectory& lock, const std::string& directory);
+  // another sender to let it go.  Returns 0, 32 when it stays busy, or the
+  // code of the failure to make it.
+  int TakeNamesLock(platform::LockDirectory& lock, const std::string& directory);
   // Whether a message text file name is held in other letters.
   bool TakenInOtherLetters(const std::string& name) const;
   // The state of a text file named `name` (TextFileState), `listed` when

@@ -108,10 +108,19 @@ bool IsMailboxKey(std::string_view key) {
   return true;
 }
 
-std::string ReadUserPassword(const TMail& mail, std::string_view name) {
+std::string ReadUserPassword(const TMail& mail, std::string_view name, int* code) {
+  int ignored = platform::kOk;
+  int& failure = code ? *code : ignored;
+  failure = platform::kOk;
   const platform::FoundName ini = mail.FindName(kMailboxIniName);
-  if (ini.code != platform::kOk) return {};  // nobody has a password
-  return UnscramblePassword(platform::ReadProfileString(ini.path, kUsersSection, name, ""));
+  if (ini.code == platform::kFileNotFound) return {};  // nobody has a password
+  if (ini.code != platform::kOk) {
+    failure = ini.code;
+    return {};
+  }
+  const std::string stored = platform::ReadProfileString(ini.path, kUsersSection, name, "", &failure);
+  if (failure == platform::kFileNotFound) failure = platform::kOk;  // gone since the look: no password
+  return failure == platform::kOk ? UnscramblePassword(stored) : std::string();
 }
 
 int WriteUserPassword(const TMail& mail, std::string_view password) {

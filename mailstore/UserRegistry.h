@@ -91,8 +91,12 @@ bool IsMailboxKey(std::string_view key);
 // Whether a user name may have a mailbox at all (its key is one).
 inline bool IsMailboxUserName(std::string_view name) { return IsMailboxKey(MailboxKey(name)); }
 
-// The stored password of a user, unscrambled; empty when there is none.
-std::string ReadUserPassword(const TMail& mail, std::string_view name);
+// The stored password of a user, unscrambled; empty when there is none (no
+// MAILBOX.INI, or no key for the user).  A MAILBOX.INI that is there but
+// cannot be read (a link, a folder, a file too large, a failing share) is
+// no evidence that nobody has a password: `code`, when given, is then what
+// kept it from being read, and the password cannot be checked.
+std::string ReadUserPassword(const TMail& mail, std::string_view name, int* code = nullptr);
 
 // Stores the current user's password, scrambled; an empty one means that
 // the user has no password.  Returns 0 or the code of the failure.

@@ -95,11 +95,14 @@ int BreakWhenStale(const std::string& path) {
   // An OWNER that cannot be read is no evidence of anything: on a share it
   // is often one being removed.  The lock holds.
   if (ownerCode != kOk && ownerCode != kFileNotFound) return kSharingViolation;
-  bool stale = ownerCode == kOk && OwnerEndedHere(path, owner);
+  // An empty OWNER names nobody: its taker ended (or stalls) between
+  // creating it and writing it, and the lock is judged as one without.
+  const bool owned = ownerCode == kOk && !owner.empty();
+  bool stale = owned && OwnerEndedHere(path, owner);
   if (!stale) {
     int64_t now = 0;
     if (const int code = ShareNowNs(path, now)) return code;
-    const int64_t limit = (ownerCode == kOk ? LockDirectory::kStaleAfterSeconds : LockDirectory::kOwnerlessAfterSeconds) *
+    const int64_t limit = (owned ? LockDirectory::kStaleAfterSeconds : LockDirectory::kOwnerlessAfterSeconds) *
                           kNsPerSecond;
     stale = now - changedNs > limit;
   }
@@ -134,10 +137,14 @@ int LockDirectory::Take(const std::string& path) {
     if (const int broken = BreakWhenStale(path)) return broken;
     if (attempt >= kTakeAttempts) return kSharingViolation;
   }
-  // The OWNER is a hint for breaking: written, not flushed.  Once it is
-  // there the lock counts as owned, even when its text could not be written
-  // (a full disk): it is then broken only by its age.
+  // The OWNER is a hint for breaking: written, not flushed.  One that
+  // could not be written (a full disk) would name nobody, and another copy
+  // would break the lock within seconds: the lock is not taken then.
   if (const int code = lockdir::CreateOwner(path + "/OWNER", OwnerText())) {
+    // An OWNER there already is another taker's: ours was broken (as stale,
+    // or as owner-less) and taken anew meanwhile.  That lock is not ours to
+    // remove.
+    if (code == kFileExists) return kSharingViolation;
     RemoveLock(path);
     return code;
   }

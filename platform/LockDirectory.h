@@ -18,7 +18,8 @@
 //  - its OWNER names this host and a process that no longer runs: the lock
 //    is broken at once;
 //  - the directory is older than kStaleAfterSeconds (kOwnerlessAfterSeconds
-//    while it holds no OWNER yet, as right after its mkdir) by the share's
+//    while it holds no OWNER yet, as right after its mkdir, or an empty one
+//    left by a taker that ended before writing it) by the share's
 //    own clock: a directory made in the same folder now gives the share's
 //    "now", so a machine whose clock is off never breaks a live lock.
 // Breaking renames the lock aside to a name of the breaker's own, so that

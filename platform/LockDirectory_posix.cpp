@@ -57,9 +57,9 @@ int RenameEntry(const std::string& from, const std::string& to) {
 int CreateOwner(const std::string& path, const std::string& text) {
   const int fd = sys::Open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, kSharedFileMode);
   if (fd < 0) return CodeFromErrno(errno, IoOp::kOpen);
-  WriteAll(fd, text);
+  const int code = WriteAll(fd, text);
   sys::Close(fd);
-  return kOk;
+  return code;
 }
 
 int RemoveEntry(const std::string& path, bool directory) {

@@ -32,7 +32,8 @@ int RenameEntry(const std::string& from, const std::string& to);
 
 // Creates the new file `path` (never through a link, never over an entry)
 // holding `text`, written and not flushed: the OWNER of a lock is a hint.
-// Returns 0 or the code of the creation (what the write did is not told).
+// Returns 0, or the code of the creation or of the write (the file then
+// stays, empty or cut short).
 int CreateOwner(const std::string& path, const std::string& text);
 
 // Removes an entry as RemovePatiently does.  Returns 0 or a code.

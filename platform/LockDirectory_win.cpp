@@ -70,9 +70,9 @@ int RenameEntry(const std::string& from, const std::string& to) {
 int CreateOwner(const std::string& path, const std::string& text) {
   HANDLE file = sys::CreateFile(path, GENERIC_WRITE, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return CodeFromWin32(GetLastError(), IoOp::kOpen);
-  WriteAll(file, text, 0);
+  const int code = WriteAll(file, text, 0);
   sys::Close(file);
-  return kOk;
+  return code;
 }
 
 int RemoveEntry(const std::string& path, bool directory) { return RemovePatiently(path, directory); }

@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "mailstore/Inbox.h"
+#include "mailstore/IoErrorText.h"
 
 #include "mailstore/MailError.h"
 #include "mailstore/UserRegistry.h"
@@ -34,6 +35,11 @@ std::string NetworkUserName() { return platform::LoginName().substr(0, kUserName
 
 std::string NotAValidUserText(const std::string& name) { return "\"" + name + "\" is not a valid user name!"; }
 
+std::string PasswordUncheckedText(const std::string& name, int code) {
+  return "The password of " + name + " cannot be checked: " + std::string(mailstore::kMailboxIniName) +
+         " cannot be read.\r\r" + mailstore::IoErrorText(code);
+}
+
 bool PasswordAccepted(const std::string& typed, const std::string& stored, const std::string& supervisor) {
   return typed == stored || (!supervisor.empty() && typed == supervisor);
 }
@@ -51,7 +57,13 @@ NameCheck CheckUserName(mailstore::TMail& mail, const std::string& name, std::st
                                                                : NotAValidUserText(name));
     return NameCheck::kRefused;
   }
-  stored = mailstore::ReadUserPassword(mail, name);
+  int passwordCode = platform::kOk;
+  stored = mailstore::ReadUserPassword(mail, name, &passwordCode);
+  if (passwordCode != platform::kOk) {
+    // Nobody is let in on a file that says nothing.
+    mail.Ui().ShowAlert(mailstore::kProgramTitle, PasswordUncheckedText(name, passwordCode));
+    return NameCheck::kRefused;
+  }
   return stored.empty() ? NameCheck::kAccepted : NameCheck::kNeedsPassword;
 }
 

@@ -75,6 +75,9 @@ bool PasswordAccepted(const std::string& typed, const std::string& stored, const
 
 // The alert texts of the login.
 std::string NotAValidUserText(const std::string& name);
+// What is said when `name`'s password cannot be checked: MAILBOX.INI is
+// there but could not be read (`code`); the login is refused.
+std::string PasswordUncheckedText(const std::string& name, int code);
 inline constexpr const char* kWrongPasswordText = "That's not the correct password!";
 
 }  // namespace shell

@@ -554,7 +554,7 @@ TEST_F(Kvmailctl, TheStoreCheckerReportsRepairsAndKeepsItsCommandLine) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "dangling records: 0\norphan texts: 0\ntorn mailboxes: 0\nimpossible records: 0\nunreadable files: 0\n"
-            "records sharing a text: 0\ntexts named in two mailboxes: 0\n");
+            "records sharing a text: 0\ntexts named in two mailboxes: 0\nmailboxes under two spellings: 0\n");
   EXPECT_EQ(Run("--user bob check").out, "2\n");  // plain check still counts unread mail
 
   std::filesystem::remove(MessageFiles().front());
@@ -704,6 +704,30 @@ TEST_F(Kvmailctl, DeleteActsOnTheMessageListShows) {
   const Result list = Run("--user bob list");
   EXPECT_NE(list.out.find("\tALICE\tA\n"), std::string::npos) << list.out;
   EXPECT_EQ(list.out.find("\tALICE\tB\n"), std::string::npos) << list.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A mailbox is made in capitals whoever makes it, so that a user whose
+// login name is in small letters and a sender writing capitals never make
+// two; twins made otherwise are reported.
+TEST_F(Kvmailctl, AMailboxIsMadeOnceWhateverTheCaseOfItsName) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "names that differ only in case are one file there";
+  EXPECT_EQ(Run("--user alice list").status, 0);
+  ASSERT_EQ(Run("--user bob send ALICE", "hello\n").status, 0);
+  ASSERT_EQ(Run("--user bob send Alice", "again\n").status, 0);
+  std::set<std::string> mailboxes;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().extension() == ".LST") mailboxes.insert(entry.path().filename().string());
+  EXPECT_EQ(mailboxes, std::set<std::string>{"ALICE.LST"});
+  EXPECT_NE(Run("--user alice list").out.find("\tBOB\t\n1\t"), std::string::npos);
+
+  WriteFile(dir.File("alice.LST"), "");
+  const Result r = Run("check --store");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("mailboxes under two spellings: 1\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         FoundLock{"leftByThisProcess", ThisHost() + " " + ThisProcess() + " x\n", 0, true},
         FoundLock{"ownerlessJustMade", "-", 1, false},
         FoundLock{"ownerlessOld", "-", 10, true},
-        FoundLock{"ownerUnwritten", "", 30, false},  // a holder whose disk was full
+        // A taker that ended between creating its OWNER and writing it.
+        FoundLock{"ownerEmptyJustMade", "", 1, false},
+        FoundLock{"ownerEmptyOld", "", 10, true},
         FoundLock{"ownerGarbled", "\x01\x02 -5", 30, false}),
     [](const auto& info) { return info.param.name; });
 

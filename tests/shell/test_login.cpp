@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "mailstore/UserRegistry.h"
+#include "platform/ProfileFile.h"
 #include "shell/Login.h"
 #include "shell/MailSession.h"
 #include "support/MailFixture.h"
@@ -90,6 +94,44 @@ TEST_F(LoginTest, AKnownNameWithAPasswordOpensThePasswordPage) {
   EXPECT_EQ(form.proposedName, "ALICE");
   EXPECT_EQ(form.storedPassword, "SECRET");
   EXPECT_EQ(session.Password(), "SECRET");
+}
+
+// A MAILBOX.INI that is there but cannot be read says nothing about who
+// has a password: nobody is let in on it, and the user is told why.  Only
+// a missing file means that nobody has one.
+TEST_F(LoginTest, APasswordFileThatCannotBeReadLetsNobodyIn) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+#ifndef _WIN32
+      {"link", [](const std::string& path) { std::filesystem::create_symlink("/etc/hostname", path); }},
+#endif
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"tooLarge",
+       [](const std::string& path) {
+         WriteFile(path, "[USERS]\r\nALICE=" + mailstore::ScramblePassword("SECRET") + "\r\n");
+         std::filesystem::resize_file(path, platform::kProfileSizeLimit + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(MailFile("MAILBOX.INI"));
+    c.make(MailFile("MAILBOX.INI"));
+    ui.shown.clear();
+    form = ScriptedForm{};
+    form.answer = false;
+    EXPECT_FALSE(LogIn({"alice"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind("The password of ALICE cannot be checked: MAILBOX.INI cannot be read.", 0), 0u)
+        << ui.shown[0].text;
+    EXPECT_EQ(form.openedOn, "name");
+  }
+  std::filesystem::remove_all(MailFile("MAILBOX.INI"));
+  ui.shown.clear();
+  EXPECT_TRUE(LogIn({"alice"}));  // no file: no password
+  EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(LoginTest, GivingUpEndsTheLogin) {

@@ -12,8 +12,7 @@
 #               orphan at once, run again and again while 8 senders (some
 #               sending old files) and the owner deleting run, and two
 #               senders of an old file stopped between their text and
-#               their record (before and after locking the text) while the
-#               repair runs
+#               their record while the repair runs
 #   full disk   a small tmpfs filled up (where this machine lets us mount)
 #   faults      the fault seam swept over every call kind of send, read,
 #               delete, list and the store's repair
@@ -288,16 +287,16 @@ repair() {
       done
     ) &
   done
-  # Two senders of an old file stand between their text and their record:
-  # one before it locks its text (the repair may move it, and the sender
-  # must then write it anew), one holding it (the repair must leave it).
-  # The repairs take every text no record names for an orphan at once.
-  local stoppedAt=(lock:1:STOP lock:2:STOP) stoppedPids=() s
+  # Two senders of an old file stand between their text and their record,
+  # holding the text: one before writing it (its first write is the names
+  # lock's OWNER), one before locking the mailbox.  The repairs take every
+  # text no record names for an orphan at once, and must leave these.
+  local stoppedAt=(write:2:STOP lock:2:STOP) stoppedPids=() s
   for s in 0 1; do
     printf 'text of stopped%s\r\n' "$s" >"$work/old/stopped$s"
     touch -d '3 hours ago' "$work/old/stopped$s"
     KVMAIL_FAULTS=${stoppedAt[s]} "$ctl" --maildir "$dir" --user alice --yes send --subject "stopped$s" \
-      --file "$work/old/stopped$s" BOB >/dev/null 2>&1 &
+      --file "$work/old/stopped$s" BOB >/dev/null 2>"$work/stopped$s.err" &
     stoppedPids+=($!)
     for _ in $(seq 100); do [ "$(ps -o stat= -p "$!" 2>/dev/null | cut -c1)" = T ] && break; sleep 0.05; done
   done
@@ -323,6 +322,7 @@ repair() {
     local one=$?
     status="$status$one"
     if [ $one -eq 0 ]; then echo "stopped$s" >>"$expected.0"; else echo "stopped$s" >>"$unknown"; fi
+    [ $one -eq 0 ] || echo "repair: stopped$s said: $(tr '\r\n' '  ' <"$work/stopped$s.err")"
     # Another message right after, which may take a name the repair freed.
     as alice send --subject "after$s" CAROL <<<"CAROL'S PRIVATE TEXT" >/dev/null 2>&1
   done
