@@ -192,7 +192,9 @@ class Session {
 };
 
 bool Session::FindMailDir() {
-  session_.ReadSettings(options_.mailDir);
+  // The user named, else the login name, as the login takes them.
+  session_.FindMailDir(options_.mailDir,
+                       options_.user ? shell::GivenUserName(Stored(*options_.user)) : shell::NetworkUserName());
   return MailDirExists();
 }
 

@@ -47,6 +47,14 @@ void MailSession::ReadSettings(const std::string& mailDir, MainWindowLayout* win
   ApplyPollSettings();
 }
 
+void MailSession::FindMailDir(const std::string& mailDir, const std::string& userName) {
+  ReadSettings(mailDir);
+  if (!mailDir.empty()) return;  // imposed over everything
+  prefs_.mailDir = mail_.MailDir();
+  shell::ApplyConfigFiles(userName, prefs_);
+  mail_.SetMailDir(prefs_.mailDir);
+}
+
 void MailSession::ReadCommandLine(const std::vector<std::string>& arguments) {
   commandLine_ = shell::ReadCommandLine(arguments);
 }

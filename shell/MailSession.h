@@ -104,9 +104,14 @@ class MailSession : private mailstore::InboxView {
   // nobody is logged in; kStopped: a step of the front end said so.
   Started StartUp(const StartUpSteps& steps, UserNameForm& form);
 
-  // The first step alone, for a front end that needs no login (the user
-  // list, the store check): the stored settings, or `mailDir` when given.
+  // The first step alone: the stored settings, or `mailDir` when given.
   void ReadSettings(const std::string& mailDir, MainWindowLayout* window = nullptr);
+  // The Mail Directory for a front end that needs no login (the user list,
+  // the store check), found exactly as the start-up finds it for
+  // `userName`: `mailDir` when given; else the stored settings, then the
+  // administrator's files for that user (none named: only MASTER$.INF and
+  // KV.INF), so that it lists and checks the office it would deliver to.
+  void FindMailDir(const std::string& mailDir, const std::string& userName);
 
   // The command line alone, for a session that is not started (a window
   // opened on its own).

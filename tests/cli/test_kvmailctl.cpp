@@ -453,6 +453,12 @@ TEST_F(Kvmailctl, TheMailDirectoryIsFoundAsTheProgramFindsIt) {
   ASSERT_EQ(Run("--user alice send BOB", "three\n", dashdeck).status, 0);  // ALICE has no file of her own
   EXPECT_EQ(Run("--user bob --maildir '" + stored.path() + "' check", "", dashdeck).out, "1\n");
 
+  // Commands that need no login find the same one: they list and check
+  // the office a send delivers to.
+  WriteFile(configured.File("MASTER.INI"), "[USERS]\r\nALICE=\r\nBOB=\r\nCONFIGURED=\r\n");
+  EXPECT_EQ(Run("--user bob users", "", dashdeck).out, "ALICE\nBOB\nCONFIGURED\n");
+  EXPECT_EQ(Run("--user alice users", "", dashdeck).out, "ALICE\nBOB\n");
+
   // --maildir over everything.
   EXPECT_EQ(Run("--user bob --maildir '" + dir.path() + "' read 0", "", dashdeck).out, "one\n");
 }
