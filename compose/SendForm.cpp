@@ -35,6 +35,8 @@ namespace compose {
 namespace {
 
 constexpr int kMaxTabSize = 80;
+// The largest file Import Text takes into the editor.
+constexpr size_t kImportLimit = 4 << 20;
 constexpr int kMinimumWidth = 539, kMinimumHeight = 350;
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* glyph, const QString& hint) {
@@ -554,7 +556,12 @@ void TSendForm::ImportText1Click() {
   QString file;
   if (!fileselector::ChooseFileToOpen(file, context_.session.Prefs(), context_.session.Ui(), this)) return;
   const QString before = FileViewer->IsOpen() ? FileViewer->FileName() : QString();
-  if (const int code = FileViewer->OpenFile(file); code == 0) {
+  int code = FileViewer->OpenFile(file, kImportLimit);
+  if (code == 0 && !FileViewer->ShowsWholeFile()) {
+    // Half a file in the editor would go as if it were all of it.
+    widgets::ShowErrorText(QString("The file is too large to import (more than %1 MB); send it as a text file instead.")
+                               .arg(kImportLimit >> 20));
+  } else if (code == 0) {
     Editor->setFocus();
     for (int n = 0; n < FileViewer->LineCount(); ++n)
       // A line and its end fit a message line.

@@ -448,7 +448,7 @@ void TFileSelectorDialog::ShowPreviewOf(int index) {
   if (FileList->TypeOf(index) != 'F') return;
   const QString path = FileList->PathOf(index);
   if (FileViewer->IsOpen() && FileViewer->FileName() == path) return;
-  FileViewer->OpenFile(path, kPreviewLimit);
+  FileViewer->OpenFile(path);  // a preview
 }
 
 void TFileSelectorDialog::SetSplit(bool horizontal) {

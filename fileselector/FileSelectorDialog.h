@@ -19,9 +19,6 @@
 
 namespace fileselector {
 
-// What the preview shows of a file at most.
-inline constexpr size_t kPreviewLimit = 1 << 20;
-
 // The text of the alert for a location that cannot be listed.
 QString InvalidLocationText(const QString& location);
 

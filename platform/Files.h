@@ -198,6 +198,13 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, Links links 
 // or the first failing code.
 int ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
+// Reads the start of a file a user named (to send, to view, to import), at
+// most `limit` bytes: a link to a file is followed, but only a plain file
+// is read, and opening never waits (a pipe would block until someone
+// writes to it, a device would never end: kNotARegularFile).  `whole`
+// tells whether the file ended within the limit.  Returns 0 or a code.
+int ReadUserFile(const std::string& path, std::string& bytes, size_t limit, bool& whole);
+
 // Reads a whole file, or its first `limit` bytes, into `bytes`.  Returns 0
 // or the code of the failure.
 int ReadWholeFile(const std::string& path, std::string& bytes, size_t limit = SIZE_MAX,
@@ -235,7 +242,8 @@ class PlainFile {
   PlainFile& operator=(const PlainFile&) = delete;
   ~PlainFile();
 
-  // Opens an existing file for reading.  Returns 0 or a code.
+  // Opens an existing plain file for reading, never waiting on a pipe or a
+  // device (kNotARegularFile).  Returns 0 or a code.
   int OpenForReading(const std::string& path);
   // Creates a file, or empties an existing one, for writing (with kRefuse
   // never through a link, and a new file gets kSharedFileMode).  Returns 0

@@ -247,23 +247,63 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, Links links)
   return code;
 }
 
+namespace {
+
+// Reads from `fd` to its end, at most `limit` bytes, appending to `bytes`.
+// Returns 0 or a code.
+int ReadUpTo(int fd, std::string& bytes, size_t limit) {
+  char buffer[65536];
+  while (bytes.size() < limit) {
+    const ssize_t n = sys::Read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    // A folder opens for reading; it is read that it refuses.
+    if (n < 0) return errno == EISDIR ? kNotARegularFile : CodeFromErrno(errno, IoOp::kRead);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return kOk;
+}
+
+// Opens a plain file for reading, following links, without waiting on a
+// pipe or a device.  Returns the descriptor, or -1 with `code` set.
+int OpenPlainForReading(const std::string& path, int& code) {
+  const int fd = sys::Open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    code = PathErrorCode(errno, path, IoOp::kOpen);
+    return -1;
+  }
+  struct stat st {};
+  if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    code = S_ISREG(st.st_mode) ? CodeFromErrno(errno, IoOp::kOpen) : kNotARegularFile;
+    sys::Close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int ReadWholeFile(const std::string& path, std::string& bytes, size_t limit, Links links) {
   bytes.clear();
   int code = kOk;
   const int fd = OpenFile(path, O_RDONLY, /*create=*/false, links, code);
   if (fd < 0) return code;
-  char buffer[65536];
-  while (bytes.size() < limit) {
-    const ssize_t n = sys::Read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-    if (n < 0) {
-      // A folder opens for reading; it is read that it refuses.
-      code = errno == EISDIR ? kNotARegularFile : CodeFromErrno(errno, IoOp::kRead);
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
+  code = ReadUpTo(fd, bytes, limit);
   sys::Close(fd);
+  return code;
+}
+
+int ReadUserFile(const std::string& path, std::string& bytes, size_t limit, bool& whole) {
+  bytes.clear();
+  whole = false;
+  int code = kOk;
+  const int fd = OpenPlainForReading(path, code);
+  if (fd < 0) return code;
+  // One byte more than asked tells whether the file goes on.
+  code = ReadUpTo(fd, bytes, limit == SIZE_MAX ? limit : limit + 1);
+  sys::Close(fd);
+  whole = bytes.size() <= limit;
+  if (!whole) bytes.resize(limit);
+  if (code != kOk) bytes.clear();
   return code;
 }
 
@@ -326,8 +366,9 @@ PlainFile::~PlainFile() { Close(); }
 
 int PlainFile::OpenForReading(const std::string& path) {
   Close();
-  fd_ = sys::Open(path.c_str(), O_RDONLY);
-  return fd_ < 0 ? PathErrorCode(errno, path, IoOp::kOpen) : kOk;
+  int code = kOk;
+  fd_ = OpenPlainForReading(path, code);
+  return fd_ < 0 ? code : kOk;
 }
 
 int PlainFile::Create(const std::string& path, Links links) {

@@ -331,6 +331,22 @@ int ReadWholeFile(const std::string& path, std::string& bytes, size_t limit, Lin
   return code;
 }
 
+int ReadUserFile(const std::string& path, std::string& bytes, size_t limit, bool& whole) {
+  bytes.clear();
+  whole = false;
+  int code = kOk;
+  HANDLE file = OpenFile(path, GENERIC_READ, /*create=*/false, /*truncate=*/false, Links::kFollow, code);
+  if (file == INVALID_HANDLE_VALUE) return code;
+  if (!IsPlainFile(file)) code = kNotARegularFile;
+  // One byte more than asked tells whether the file goes on.
+  if (code == kOk) code = ReadAll(file, bytes, 0, limit == SIZE_MAX ? limit : limit + 1);
+  CloseHandle(file);
+  whole = bytes.size() <= limit;
+  if (!whole) bytes.resize(limit);
+  if (code != kOk) bytes.clear();
+  return code;
+}
+
 int ReadSmallFile(const std::string& path, std::string& bytes, size_t maxSize) {
   bytes.clear();
   int code = kOk;
@@ -385,6 +401,10 @@ int PlainFile::OpenForReading(const std::string& path) {
   int code = kOk;
   HANDLE file = OpenFile(path, GENERIC_READ, /*create=*/false, /*truncate=*/false, Links::kFollow, code);
   if (file == INVALID_HANDLE_VALUE) return code;
+  if (!IsPlainFile(file)) {
+    CloseHandle(file);
+    return kNotARegularFile;
+  }
   handle_ = file;
   position_ = 0;
   return kOk;

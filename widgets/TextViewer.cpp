@@ -1,5 +1,6 @@
 #include "widgets/TextViewer.h"
 
+#include <QLocale>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -36,16 +37,22 @@ void TTextViewer::changeEvent(QEvent* event) {
 
 int TTextViewer::OpenFile(const QString& path, size_t limit) {
   std::string bytes;
-  const int code = platform::ReadWholeFile(path.toStdString(), bytes, limit);
+  bool whole = false;
+  const int code = platform::ReadUserFile(path.toStdString(), bytes, limit, whole);
   if (code != 0) {
     CloseFile();
     return code;
   }
-  ShowText(path, shell::FromAnsi(bytes), true);
+  QString text = shell::FromAnsi(bytes);
+  if (!whole)
+    text += QString("\n[The file goes on: only its first %1 KB are shown here.]").arg(QLocale().toString(qulonglong(limit / 1024)));
+  ShowText(path, text, true);
+  whole_ = whole;
   return 0;
 }
 
 void TTextViewer::ShowText(const QString& path, QString text, bool asStored) {
+  whole_ = true;
   text.replace("\r\n", "\n");
   text.replace('\r', '\n');
   if (textFiles_)

@@ -9,14 +9,22 @@
 
 namespace widgets {
 
+// How much of a file a viewer shows: a preview, however large the file
+// (the whole file is what a send or a copy takes).
+inline constexpr size_t kFilePreviewLimit = 1 << 20;
+
 class TTextViewer : public QPlainTextEdit {
   Q_OBJECT
  public:
   explicit TTextViewer(QWidget* parent = nullptr);
 
-  // Opens a file, or shows its first `limit` bytes.  Returns 0 or the code
-  // of the failure (the view is then closed).
-  int OpenFile(const QString& path, size_t limit = SIZE_MAX);
+  // Opens a file a user named and shows its first `limit` bytes, with a
+  // last line saying so when the file goes on; only a plain file is opened,
+  // never waiting on a pipe or a device.  Returns 0 or the code of the
+  // failure (the view is then closed).
+  int OpenFile(const QString& path, size_t limit = kFilePreviewLimit);
+  // Whether the open file is shown whole, not cut at its limit.
+  bool ShowsWholeFile() const { return open_ && whole_; }
   // Shows `text` (lines ended by CR LF, CR or LF) as the open file `path`:
   // a message whose text was read, and unscrambled, by its reader.
   // `asStored`: the text is the file's own, not changed in the reading.
@@ -58,6 +66,7 @@ class TTextViewer : public QPlainTextEdit {
 
  private:
   int tabSize_ = 8;
+  bool whole_ = true;  // the open file ended within the limit
   bool textFiles_ = false;
   bool open_ = false;
   bool asStored_ = false;

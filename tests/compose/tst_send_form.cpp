@@ -4,8 +4,10 @@
 #include <QClipboard>
 #include <QSettings>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "compose/SendForm.h"
+#include "mailstore/MessageRecord.h"
 #include "mailstore/MessageText.h"
 #include "printing/PrintDialog.h"
 #include "printing/SystemPrinters.h"
@@ -308,6 +310,42 @@ class TestSendForm : public QObject {
     form.FNameBox->clearFocus();
     form.FNameBox->setText(folder + "/no-such-file");
     QTRY_COMPARE(alerts, QStringList{"File not found!"});
+  }
+
+  // A pipe named in the File Name box never freezes the window, and a
+  // large file shows its start while the whole of it is sent.
+  void aFileNamedIsPreviewedAndSentWhole() {
+    Fixture f;
+    TSendForm form(f.context);
+    form.Open("Send Mail", "BOB", "Log", false, "");
+    form.SendTextFile->click();
+    const std::string fifo = f.dir.File("pipe");
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    QString alert;
+    form.FNameBox->setFocus();
+    form.FNameBox->setText(QString::fromStdString(fifo));  // returns: nothing waits for a writer
+    QVERIFY(!form.FileViewer->IsOpen());
+    WhenModal([&](QWidget* modal) {
+      alert = AlertText(modal);
+      modal->close();
+    });
+    form.SendButton->click();
+    QCOMPARE(alert, QString("That is a folder or a device, not a text file."));
+
+    std::string large;
+    for (int i = 0; large.size() < 3 * widgets::kFilePreviewLimit; ++i) large += "line " + std::to_string(i) + "\r\n";
+    testing_support::WriteFile(f.dir.File("large.log"), large);
+    form.FNameBox->setText(QString::fromStdString(f.dir.File("large.log")));
+    QVERIFY(form.FileViewer->IsOpen());
+    QVERIFY(!form.FileViewer->ShowsWholeFile());
+    QVERIFY(form.FileViewer->Line(form.FileViewer->LineCount() - 1).startsWith("[The file goes on"));
+    form.SendButton->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const std::string mailbox = testing_support::ReadFile(f.dir.File("BOB.LST"));
+    QCOMPARE(mailbox.size(), mailstore::kRecordSize);
+    std::string stored = mailstore::DecodeMessageRecord(reinterpret_cast<const unsigned char*>(mailbox.data())).textFile;
+    stored = stored.substr(stored.find_last_of("\\/") + 1);
+    QVERIFY(testing_support::ReadFile(f.dir.File(stored)) == large);
   }
 
   void printingNamesTheRecipients() {

@@ -84,6 +84,45 @@ TEST_F(FilesTest, ASmallFileIsReadOnlyWhenItIsAPlainFileWithinItsLimit) {
 #endif
 }
 
+// A file a user names (to send, to view, to import) may be anything: a
+// link to a file is read, a pipe or a device is refused without waiting,
+// and a large file gives its start and says that it goes on.
+TEST_F(FilesTest, AUserFileIsReadOnlyWhenItIsAPlainFileAndOnlyItsStart) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and symbolic links to devices are POSIX things";
+#else
+  WriteFile(dir.File("plain"), "text\r\n");
+  WriteFile(dir.File("large"), std::string(1001, 'x'));
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.File("zero").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("plain").c_str(), dir.File("link").c_str()), 0);
+  struct Case {
+    const char* name;
+    int code;
+    size_t size;
+    bool whole;
+  };
+  for (const Case& c : {Case{"plain", 0, 6, true}, Case{"link", 0, 6, true}, Case{"large", 0, 1000, false},
+                        Case{"fifo", platform::kNotARegularFile, 0, false},
+                        Case{"zero", platform::kNotARegularFile, 0, false}, Case{".", platform::kNotARegularFile, 0, false},
+                        Case{"missing", platform::kFileNotFound, 0, false}}) {
+    std::string bytes = "old";
+    bool whole = true;
+    EXPECT_EQ(platform::ReadUserFile(dir.File(c.name), bytes, 1000, whole), c.code) << c.name;
+    EXPECT_EQ(bytes.size(), c.size) << c.name;
+    EXPECT_EQ(whole, c.whole) << c.name;
+  }
+  std::string bytes;
+  bool whole = false;
+  EXPECT_EQ(platform::ReadUserFile(dir.File("large"), bytes, 1001, whole), 0);  // the limit itself is whole
+  EXPECT_TRUE(whole);
+  // A copy takes no pipe either: it would wait for a writer for ever.
+  EXPECT_EQ(platform::CopyFileExact(dir.File("fifo"), dir.File("copy")), platform::kNotARegularFile);
+  platform::PlainFile file;
+  EXPECT_EQ(file.OpenForReading(dir.File("fifo")), platform::kNotARegularFile);
+#endif
+}
+
 TEST(ErrorCode, SystemErrorsBecomeTheProgramsCodes) {
 #ifdef _WIN32
   GTEST_SKIP() << "errno values are the POSIX build's; Windows' own errors are tested in test_windows";
