@@ -62,6 +62,9 @@ InboxScanner::InboxScanner(TMail& mail, InboxView& view) : mail_(mail), view_(vi
 
 namespace {
 
+// How many leftover records a look removes without a word.
+constexpr int kQuietRemovals = 10;
+
 // Whether a failure to count the mailbox says that the Mail Directory
 // itself is not there: gone, unreadable, not a directory, or empty.  Looked
 // at only after a failure.
@@ -180,6 +183,11 @@ bool InboxScanner::ScanMailbox() {
         removed != static_cast<int>(leftover.size()))
       rebuildPending_ = true;
     knownCount_ -= removed;
+    // A few are the traces of deletions cut short; many are worth a word.
+    if (removed > kQuietRemovals && settings.reportProblems)
+      mail_.Ui().ShowNotice(kProgramTitle, std::to_string(removed) +
+                                               " records of your mailbox named no message (their texts were gone) "
+                                               "and were taken out of it.");
   }
 
   view_.SetMailboxState(knownCount_ > 0);

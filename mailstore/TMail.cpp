@@ -136,6 +136,12 @@ int TMail::Finish(int code) {
   return code != platform::kOk ? code : closeCode;
 }
 
+int TMail::MailboxSize(int64_t& size) const {
+  const int code = mailbox_.Size(size);
+  if (code != platform::kOk) return code;
+  return size > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize) ? platform::kFileTooLarge : platform::kOk;
+}
+
 int TMail::CountMessages() {
   const std::string key = MailboxKey(userName_);
   countCode_ = platform::kPathNotFound;
@@ -155,6 +161,8 @@ int TMail::CountMessages() {
   }
   // A link or a folder in the mailbox's place holds no records of ours.
   countCode_ = found.code != platform::kOk ? found.code : found.info.isRegular ? platform::kOk : platform::kNotARegularFile;
+  if (countCode_ == platform::kOk && found.info.size > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize))
+    countCode_ = platform::kFileTooLarge;
   if (countCode_ != platform::kOk) return 0;
   return static_cast<int>(found.info.size / static_cast<int64_t>(kRecordSize));
 }
@@ -178,7 +186,7 @@ int TMail::AppendMessage(std::string_view key, const RecordBytes& record, const 
 int TMail::AppendOpen(const RecordBytes& record, const std::function<int()>& check) {
   int64_t size = 0;
   int code = check ? check() : platform::kOk;
-  if (code == platform::kOk) code = mailbox_.Size(size);
+  if (code == platform::kOk) code = MailboxSize(size);
   if (code != platform::kOk) return Finish(code);
   const int64_t end = size / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
   code = mailbox_.WriteAt(end, record.data(), record.size());
@@ -202,7 +210,7 @@ int TMail::ReadMessages(int first, std::vector<MessageRecord>& records) {
   int code = OpenMailbox(MailboxKey(userName_), Mode::kRead);
   if (code != platform::kOk) return code;
   int64_t size = 0;
-  code = mailbox_.Size(size);
+  code = MailboxSize(size);
   const int64_t start = static_cast<int64_t>(std::max(first, 0)) * static_cast<int64_t>(kRecordSize);
   const int64_t whole = size / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
   if (code == platform::kOk && whole > start) {
@@ -226,7 +234,7 @@ int TMail::ReadRecordBytes(std::vector<unsigned char>& bytes) {
   int code = OpenMailbox(MailboxKey(userName_), Mode::kRead);
   if (code != platform::kOk) return code;
   int64_t size = 0;
-  code = mailbox_.Size(size);
+  code = MailboxSize(size);
   const int64_t whole = size / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
   if (code == platform::kOk && whole > 0) {
     bytes.resize(static_cast<size_t>(whole));
@@ -363,7 +371,7 @@ int TMail::OpenOwnMailbox(int64_t& records) {
   int code = OpenMailbox(MailboxKey(userName_), Mode::kUpdate);
   if (code != platform::kOk) return code;
   int64_t size = 0;
-  code = mailbox_.Size(size);
+  code = MailboxSize(size);
   if (code != platform::kOk) return Finish(code);
   records = size / static_cast<int64_t>(kRecordSize);
   return platform::kOk;
@@ -437,7 +445,7 @@ int TMail::CutTornTail(const std::function<int(std::string_view tail)>& keep, in
   int code = OpenOwnMailbox(records);
   if (code != platform::kOk) return code;
   int64_t size = 0;
-  code = mailbox_.Size(size);
+  code = MailboxSize(size);
   const int64_t whole = RecordOffset(static_cast<int>(records));
   if (code != platform::kOk || size == whole) return Finish(code);
   std::string tail(static_cast<size_t>(size - whole), '\0');

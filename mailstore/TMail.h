@@ -67,6 +67,12 @@
 
 namespace mailstore {
 
+// The largest mailbox and message text a copy reads: far beyond real use
+// (a million records; tens of megabytes of text), far below what would
+// fill memory.  A larger file is refused (kFileTooLarge), never read.
+inline constexpr int64_t kMaxMailboxRecords = 1000000;
+inline constexpr size_t kMaxMessageTextSize = size_t{32} << 20;
+
 class TMail {
  public:
   enum class Mode { kRead, kUpdate };
@@ -273,6 +279,9 @@ class TMail {
   static int64_t RecordOffset(int index) { return static_cast<int64_t>(index) * static_cast<int64_t>(kRecordSize); }
   // Closes, keeping the first failing code.
   int Finish(int code);
+  // The size of the open mailbox in `size`: 0, or kFileTooLarge past
+  // kMaxMailboxRecords, or the code of the failure.
+  int MailboxSize(int64_t& size) const;
   // Starts the outermost Operation's index: the reading ahead when there
   // is one of this directory, else one made when first needed.
   void BeginIndex();

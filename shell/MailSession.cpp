@@ -241,7 +241,7 @@ MailSession::OpenedMessage MailSession::OpenMessage(int line, const mailstore::U
   // read the text is reported and the message stays.
   std::string bytes;
   int code = record.textFileCode;
-  if (code == platform::kOk) code = platform::ReadWholeFile(record.textFile, bytes, SIZE_MAX, platform::Links::kRefuse);
+  if (code == platform::kOk) code = platform::ReadSmallFile(record.textFile, bytes, mailstore::kMaxMessageTextSize);
   if (code == platform::kFileNotFound) {
     Ui().ShowAlert(mailstore::kProgramTitle, kTextDeletedText);
     ClearShown();

@@ -15,6 +15,7 @@
 
 #include "mailstore/MessageRecord.h"
 #include "mailstore/MessageText.h"
+#include "mailstore/TMail.h"
 #include "mailstore/UserRegistry.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
@@ -734,6 +735,40 @@ TEST_F(Kvmailctl, AMailboxIsMadeOnceWhateverTheCaseOfItsName) {
   const Result r = Run("check --store");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("mailboxes under two spellings: 1\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A mailbox or a text far larger than real use is refused at once with a
+// clear error, never read into memory; a look that takes out many records
+// says so.
+TEST_F(Kvmailctl, FilesPastTheirLimitAreRefusedAndLargeCleanupsAreTold) {
+  ASSERT_EQ(Run("--user alice send --subject big BOB", "small\n").status, 0);
+  // BOB's text made far larger than a message text may be (a sparse file).
+  const std::string text = TextOfFirstRecord(ReadFile(dir.File("BOB.LST")));
+  std::filesystem::resize_file(text, mailstore::kMaxMessageTextSize + 1);
+  Result r = Run("--user bob read 0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("larger than a file of its kind may be"), std::string::npos) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(text), mailstore::kMaxMessageTextSize + 1);  // nothing removed
+
+  const auto limit = static_cast<std::uintmax_t>(mailstore::kMaxMailboxRecords) * mailstore::kRecordSize;
+  std::filesystem::resize_file(dir.File("BOB.LST"), limit + mailstore::kRecordSize);
+  for (const char* args : {"--user bob list", "--user alice send BOB", "check --store"}) {
+    r = Run(args, "x\n");
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_NE((r.out + r.err).find("larger than a file of its kind may be"), std::string::npos) << args << r.out << r.err;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir.File("BOB.LST")), limit + mailstore::kRecordSize);
+
+  // A hundred records of zeros name no message: they go, and that is said.
+  WriteFile(dir.File("BOB.LST"), std::string(100 * mailstore::kRecordSize, '\0'));
+  r = Run("--user bob list");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("100 records of your mailbox named no message"), std::string::npos) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(dir.File("BOB.LST")), 0u);
 }
 
 }  // namespace
