@@ -47,7 +47,8 @@ const char* const kUsage =
     "                        (otherwise it is asked for at the terminal when needed)\n"
     "  --yes                 without a terminal, answer questions with Yes (a busy\n"
     "                        mailbox is retried for about ten seconds)\n"
-    "  --raw                 print stored texts as their Windows-1252 bytes\n"
+    "  --raw                 print stored texts as their Windows-1252 bytes, for\n"
+    "                        scripts; on a terminal they are shown escaped all the same\n"
     "  --help                this text\n"
     "\n"
     "Commands (messages count from 0, as the In Box lists them):\n"
@@ -78,7 +79,9 @@ const char* const kUsage =
     "Exit status: 0 success, 1 a failure that was reported, 2 a wrong command line.\n";
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "kvmailctl: %s\nTry 'kvmailctl --help'.\n", message.c_str());
+  // The message quotes what was typed, which may hold anything.
+  std::fprintf(stderr, "kvmailctl: %s\nTry 'kvmailctl --help'.\n",
+               platform::ForTerminal(message, platform::TerminalForm::kLine).c_str());
   return kExitUsage;
 }
 
@@ -249,6 +252,12 @@ int Session::Users() {
     user_.ShowAlert(mailstore::kProgramTitle, users.problem);
     return kExitFailure;
   }
+  // A registry naming nobody (empty, or not a registry at all) leaves
+  // nobody to send to, and a script must not take it for a list.
+  if (users.fromRegistry && users.names.empty()) {
+    user_.ShowAlert(mailstore::kProgramTitle, mailstore::kUserListEmpty);
+    return kExitFailure;
+  }
   for (const std::string& name : users.Shown()) platform::WriteStdout(Field(name) + '\n');
   return kExitOk;
 }
@@ -281,8 +290,10 @@ int Session::List(bool countOnly) {
 
 std::string Session::Field(const std::string& stored) const {
   // One entry, one line, and nothing someone else wrote can move the
-  // cursor, ring or change the terminal.
-  return options_.raw ? stored : platform::ForTerminal(stored, platform::TerminalForm::kField);
+  // cursor, ring or change the terminal: --raw gives the stored bytes to a
+  // script, never to a terminal.
+  return options_.raw && !platform::StdoutIsTerminal() ? stored
+                                                       : platform::ForTerminal(stored, platform::TerminalForm::kField);
 }
 
 bool Session::Listed(int index) {
@@ -300,7 +311,7 @@ int Session::Read(int index) {
   if (!Listed(index)) return kExitFailure;
   const shell::MailSession::OpenedMessage opened = session_.OpenMessage(index);
   if (opened.outcome != shell::MailSession::Opened::kShown) return kExitFailure;  // what went wrong was said
-  platform::WriteStdout(options_.raw ? opened.text : Shown(opened.text));
+  platform::WriteStdout(options_.raw && !platform::StdoutIsTerminal() ? opened.text : Shown(opened.text));
   std::fflush(stdout);
   if (opened.markCode != 0) {
     mail_.ShowIoError(opened.markCode);

@@ -60,6 +60,15 @@ StoreReport Checker::Run() {
       Add(Damage::kUnreadableFile, "", -1, "the Mail Directory could not be listed: " + IoErrorText(code));
       report_.orphansKnown = false;
     }
+    // A registry that is there but cannot be read fails every login and
+    // every send; it is no sound store.
+    if (HasUserRegistry(mail_)) {
+      int code = platform::kOk;
+      ReadUserNames(mail_, &code);
+      if (code != platform::kOk)
+        Add(Damage::kUnreadableFile, std::string(platform::FileNamePart(MasterIniPath(mail_))), -1,
+            RegistryProblemText(code));
+    }
     std::map<std::string, std::string> spellings;  // the first name of each mailbox, by its known name
     for (const platform::FileInfo& entry : mailboxes) {
       const std::string name = platform::StoredName(entry.name);

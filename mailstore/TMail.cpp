@@ -109,8 +109,10 @@ int TMail::OpenMailbox(std::string_view key, Mode mode) {
         if ((code != platform::kAccessDenied && code != platform::kSharingViolation) || attempt >= kOpenAttempts)
           break;
       }
+      // What stays as it is (no mailbox can be there; a link, a pipe or a
+      // folder in its place) is no question of trying again.
       if (code == platform::kOk || code == platform::kFileNotFound || code == platform::kPathNotFound ||
-          code == platform::kInvalidDrive)
+          code == platform::kInvalidDrive || code == platform::kNotARegularFile || code == platform::kFileTooLarge)
         break;
       const std::string reason = (code == platform::kAccessDenied || code == platform::kSharingViolation)
                                      ? "The mailbox may have been locked by another user\ror write protected."

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/Clock.h"
@@ -46,14 +47,16 @@ int LockForWriting(const std::string& path, Links links, int& code) {
   }
 }
 
-int ReadAll(int fd, std::string& bytes) {
+// Reads to the end, at most `limit` bytes.  Returns 0 or a code.
+int ReadAll(int fd, std::string& bytes, size_t limit) {
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = sys::Read(fd, buffer, sizeof buffer);
+  while (bytes.size() < limit) {
+    const ssize_t n = sys::Read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
     if (n < 0) return CodeFromErrno(errno, IoOp::kRead);
-    if (n == 0) return kOk;
+    if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
   }
+  return kOk;
 }
 
 // Writes `bytes` over the file at `path` and cuts it to their length.
@@ -82,7 +85,7 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
   if (fd < 0) return code;
   std::string bytes;
   struct stat st {};
-  code = ReadAll(fd, bytes);
+  code = ProfileReadCode(ReadAll(fd, bytes, kProfileRewriteReadLimit), bytes);
   if (code == kOk && sys::Fstat(fd, &st) != 0) code = CodeFromErrno(errno, IoOp::kRead);
   if (code == kOk) {
     const std::string serialized = change(bytes);

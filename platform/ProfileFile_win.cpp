@@ -28,8 +28,7 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
     SleepMs(kProfileLockRetryMs);
   }
   std::string bytes;
-  code = ReadAll(file, bytes, 0, kProfileSizeLimit + 1);
-  if (code == kOk && bytes.size() > kProfileSizeLimit) code = kFileTooLarge;
+  code = ProfileReadCode(ReadAll(file, bytes, 0, kProfileRewriteReadLimit), bytes);
   if (code == kOk) code = OverwriteInPlace(file, change(bytes));
   // Closing drops the lock.
   if (!sys::Close(file) && code == kOk) code = CodeFromWin32(GetLastError(), IoOp::kWrite);

@@ -20,6 +20,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // True when standard input is a terminal.
 bool StdinIsTerminal();
+// True when standard output is a terminal.
+bool StdoutIsTerminal();
 
 // Prints `prompt` on standard error and reads one line from the terminal
 // without echoing it.  Returns false when no line could be read.

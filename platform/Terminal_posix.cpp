@@ -17,6 +17,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 namespace {
 

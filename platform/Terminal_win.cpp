@@ -67,6 +67,7 @@ std::vector<std::string> CommandLineArguments(int, char**) {
 }
 
 bool StdinIsTerminal() { return IsConsole(Input()); }
+bool StdoutIsTerminal() { return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 bool ReadHiddenLine(const std::string& prompt, std::string& line) {
   std::fputs(prompt.c_str(), stderr);

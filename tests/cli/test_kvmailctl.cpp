@@ -772,3 +772,57 @@ TEST_F(Kvmailctl, FilesPastTheirLimitAreRefusedAndLargeCleanupsAreTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// What anyone with the share can put in place of the registry or a mailbox
+// is told at once and plainly, by every command.
+TEST_F(Kvmailctl, ARegistryOrMailboxThatIsNoFileIsToldAtOnce) {
+  if (ProgramIsWindows()) GTEST_SKIP() << "FIFOs and links to devices are POSIX things";
+  // A send into a mailbox that is a pipe, a link or a folder: no retries.
+  ASSERT_EQ(mkfifo(dir.File("BOB.LST").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/etc/hostname", dir.File("CAROL.LST"));
+  std::filesystem::create_directory(dir.File("ALICE.LST"));
+  for (const char* who : {"BOB", "CAROL", "ALICE"}) {
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = Run(std::string("--user alice --yes send ") + who, "x\n");
+    EXPECT_EQ(r.status, 1) << who;
+    EXPECT_NE(r.err.find("A link or a folder stands where a file"), std::string::npos) << who << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << who;  // not retried as busy
+  }
+
+  // A registry naming nobody, or one that cannot be read.
+  WriteFile(dir.File("MASTER.INI"), "garbage\r\n");
+  Result r = Run("--user alice users");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("MASTER.INI does not contain any user names!"), std::string::npos) << r.err;
+  std::filesystem::remove(dir.File("MASTER.INI"));
+  ASSERT_EQ(mkfifo(dir.File("MASTER.INI").c_str(), 0600), 0);
+  r = Run("check --store");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("MASTER.INI: MASTER.INI cannot be read."), std::string::npos) << r.out;
+
+  // --raw gives a script the stored bytes, never a terminal.
+  if (std::system("command -v script >/dev/null 2>&1") == 0) {
+    std::filesystem::remove(dir.File("MASTER.INI"));
+    std::filesystem::remove(dir.File("BOB.LST"));
+    WriteFile(dir.File("MASTER.INI"), "[USERS]\r\nALICE=\r\nBOB=\r\n");
+    ASSERT_EQ(Run("--raw --user alice send --subject \"$(printf 's\\033]52;c;eA==\\007t')\" BOB", "x\n").status, 0);
+    EXPECT_NE(Run("--raw --user bob list").out.find('\033'), std::string::npos);  // into a file: as stored
+    const std::string command = "cd '" + dir.path() + "' && XDG_CONFIG_HOME='" + work.File("config") +
+                                "' KVMAIL= script -qec \"'" + Program() + "' --raw --user bob list\" /dev/null >'" +
+                                work.File("tty") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string onTerminal = ReadFile(work.File("tty"));
+    EXPECT_NE(onTerminal.find("s\\x1B]52;c;eA==\\x07t"), std::string::npos) << onTerminal;
+    EXPECT_EQ(onTerminal.find('\033'), std::string::npos) << onTerminal;
+  }
+
+  // A usage error quotes what was typed, escaped.
+  r = Run("--user alice \"$(printf 'x\\033]52;c;eA==\\007')\"");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unknown command x\\x1B]52;c;eA==\\x07"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\033'), std::string::npos) << r.err;
+}
+
+}  // namespace

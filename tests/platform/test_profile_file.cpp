@@ -162,6 +162,17 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"MAILBOX.INI"});  // no temporary, no lock left
 }
 
+// A profile file past its limit is no more written than read, on either
+// system: it stays as it is.
+TEST_F(ProfileFileTest, AFileTooLargeToReadIsNotRewritten) {
+  const std::string path = dir.File("MAILBOX.INI");
+  WriteFile(path, "[USERS]\r\nBOB=1\r\n");
+  std::filesystem::resize_file(path, platform::kProfileSizeLimit + 1);
+  EXPECT_EQ(platform::WriteProfileString(path, "USERS", "BOB", "2"), platform::kFileTooLarge);
+  EXPECT_EQ(std::filesystem::file_size(path), platform::kProfileSizeLimit + 1);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"MAILBOX.INI"});
+}
+
 // A share client that will not replace a file while it is open (smbnetfs
 // answers EBUSY) loses no change: the move is made again with the file
 // closed, and where that is refused as well, the file is written in place.
