@@ -68,13 +68,15 @@ const char* const kUsage =
   "                        more than SECONDS ago, by default 3600), torn mailboxes,\n"
   "                        impossible records, unreadable files, records sharing a\n"
   "                        text (left twice by a deletion cut short), texts named in\n"
-  "                        two mailboxes; one line for each finding, then a count of\n"
+  "                        two mailboxes, mailboxes under two spellings, lock\n"
+  "                        leftovers; one line for each finding, then a count of\n"
   "                        each kind.\n"
   "                        --repair removes dangling records and records sharing a\n"
   "                        text (the text stays with the first) and, with --orphans,\n"
   "                        moves orphan texts into DIR and cuts torn tails after\n"
-  "                        saving them there; it locks as the program does, so copies\n"
-  "                        may be open.  Exit status 0: sound; 1: something was found\n"
+  "                        saving them there, and removes lock leftovers; it locks as\n"
+  "                        the program does, so copies may be open.  Exit status\n"
+  "                        0: sound; 1: something was found\n"
     "\n"
     "Exit status: 0 success, 1 a failure that was reported, 2 a wrong command line.\n";
 
@@ -423,7 +425,8 @@ int Session::CheckStore(bool repair, const std::string& orphansDir, int64_t orph
     platform::WriteStdout("removed: " + std::to_string(result.recordsRemoved) +
                           " dangling records and records sharing a text\n" +
                           "moved: " + std::to_string(result.textsMoved) + " orphan texts\n" +
-                          "cut: " + std::to_string(result.tailsCut) + " torn tails\n");
+                          "cut: " + std::to_string(result.tailsCut) + " torn tails\n" +
+                          "removed: " + std::to_string(result.leftoversRemoved) + " lock leftovers\n");
     for (const std::string& failure : result.failures) user_.ShowErrorText(failure);
   }
   return kExitFailure;

@@ -9,6 +9,7 @@
 #include "mailstore/IoErrorText.h"
 #include "mailstore/UserRegistry.h"
 #include "platform/ErrorCode.h"
+#include "platform/LockDirectory.h"
 #include "platform/Path.h"
 #include "platform/SharedFile.h"
 #include "platform/Text.h"
@@ -21,6 +22,7 @@ namespace {
 std::string Known(std::string_view name) { return platform::UpperAnsi(name); }
 
 constexpr int kBusyAttempts = 30;
+constexpr int64_t kLockLeftoverAgeNs = 60LL * 1000000000LL;
 constexpr int kBusyPauseMs = 200;
 
 std::string Stem(const std::string& name) {
@@ -39,6 +41,7 @@ class Checker {
   }
   void CheckMailbox(const platform::FileInfo& entry);
   void CheckTexts();
+  void CheckLockLeftovers();
 
   TMail& mail_;
   const StoreCheckOptions& options_;
@@ -79,6 +82,7 @@ StoreReport Checker::Run() {
       CheckMailbox(entry);
     }
     CheckTexts();
+    CheckLockLeftovers();
   }
   mail_.SetUserName(userName);
   return std::move(report_);
@@ -218,6 +222,20 @@ void Checker::CheckTexts() {
   }
 }
 
+void Checker::CheckLockLeftovers() {
+  std::vector<platform::FileInfo> entries;
+  const int code = platform::FindFiles(mail_.MailDir(), "*.LCK.*", entries);
+  if (code != platform::kOk && code != platform::kFileNotFound) return;  // the listings above told
+  for (const platform::FileInfo& entry : entries) {
+    if (!entry.isDirectory || entry.lookCode != platform::kOk || !platform::IsLockLeftoverName(entry.name)) continue;
+    // A taker makes and removes one within a moment; a minute is long.
+    // Nobody sets these times back: removing one early is harmless anyway.
+    if (entry.modifiedNs > options_.nowNs - kLockLeftoverAgeNs) continue;
+    Add(Damage::kLockLeftover, platform::StoredName(entry.name), -1,
+        "a lock taker that ended left it beside a lock; it holds nothing");
+  }
+}
+
 // Puts `bytes` into a new file of `folder` named `name`, or `name` with
 // ".1", ".2"... when that is taken: nothing there is replaced.
 int SaveInto(const std::string& folder, const std::string& name, std::string_view bytes, std::string& saved) {
@@ -274,6 +292,7 @@ const char* DamageName(Damage kind) {
     case Damage::kSharedText: return "records sharing a text";
     case Damage::kCrossNamedText: return "texts named in two mailboxes";
     case Damage::kMailboxTwins: return "mailboxes under two spellings";
+    case Damage::kLockLeftover: return "lock leftovers";
   }
   return "";
 }
@@ -350,6 +369,15 @@ RepairResult RepairStore(TMail& mail, const StoreReport& report, const std::stri
       result.recordsRemoved += removed;
     }
     if (code != platform::kOk) fail(file, "its dangling records were not removed", code);
+  }
+
+  for (const StoreFinding& f : report.findings) {
+    if (f.kind != Damage::kLockLeftover) continue;
+    const platform::FoundName found = mail.FindName(f.file);
+    if (found.code == platform::kFileNotFound) continue;  // gone meanwhile
+    const int code = found.code != platform::kOk ? found.code : platform::RemoveLockLeftover(found.path);
+    if (code != platform::kOk && code != platform::kFileNotFound) fail(f.file, "it was not removed", code);
+    else ++result.leftoversRemoved;
   }
 
   for (const StoreFinding& f : report.findings)

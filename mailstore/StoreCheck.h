@@ -28,7 +28,10 @@
 //    one cannot be told from the files, so it is reported only;
 //  - mailboxes under two spellings: mailbox files whose names differ only
 //    in letter case, on a disk that tells them apart; a copy reads one of
-//    them, and the other's mail stays out of sight.  Reported only.
+//    them, and the other's mail stays out of sight.  Reported only;
+//  - lock leftovers: what a lock taker killed at the wrong moment left
+//    beside a lock (a look at the share's clock, a lock moved aside),
+//    older than a minute; they hold nothing, and the repair removes them.
 //
 // The repair removes dangling records and records sharing a text (each
 // still what it was, under the mailbox's update lock, as the In Box scan
@@ -53,9 +56,10 @@ enum class Damage {
   kUnreadableFile,
   kSharedText,
   kCrossNamedText,
-  kMailboxTwins
+  kMailboxTwins,
+  kLockLeftover
 };
-inline constexpr int kDamageKinds = 8;
+inline constexpr int kDamageKinds = 9;
 
 // How a kind of damage is counted in a report: "dangling records".
 const char* DamageName(Damage kind);
@@ -98,6 +102,7 @@ struct RepairResult {
   int recordsRemoved = 0;
   int textsMoved = 0;
   int tailsCut = 0;
+  int leftoversRemoved = 0;
   // One line for every repair that could not be made, with the reason.
   std::vector<std::string> failures;
 };

@@ -127,6 +127,19 @@ bool Wanted(const std::string& path) {
 
 }  // namespace
 
+bool IsLockLeftoverName(std::string_view name) {
+  const size_t lock = name.find(".LCK.");
+  if (lock == std::string_view::npos || name.size() < lock + 5 + 4) return false;
+  const std::string_view end = name.substr(name.size() - 4);
+  return end == ".NOW" || end == ".OLD";
+}
+
+int RemoveLockLeftover(const std::string& path) {
+  const int code = lockdir::RemoveEntry(path + "/OWNER", /*directory=*/false);
+  if (code != kOk && code != kFileNotFound) return code;
+  return lockdir::RemoveEntry(path, /*directory=*/true);
+}
+
 int LockDirectory::Take(const std::string& path) {
   Release();
   if (!Wanted(path)) return kOk;  // the byte-range lock is enough

@@ -36,8 +36,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// Whether `name` is one a lock taker makes beside a lock for a moment: a
+// look at the share's clock ("NAME.LCK.<host>-<pid>-<n>.NOW") or a stale
+// lock moved aside to be removed ("... .OLD").  A taker killed in between
+// leaves it behind; it holds nothing.
+bool IsLockLeftoverName(std::string_view name);
+
+// Removes such a leftover: its OWNER, if any, then the directory itself;
+// anything else inside stays, and then the directory with it.  Returns 0
+// or the first failing code.
+int RemoveLockLeftover(const std::string& path);
 
 class LockDirectory {
  public:

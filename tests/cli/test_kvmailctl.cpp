@@ -561,7 +561,8 @@ TEST_F(Kvmailctl, TheStoreCheckerReportsRepairsAndKeepsItsCommandLine) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "dangling records: 0\norphan texts: 0\ntorn mailboxes: 0\nimpossible records: 0\nunreadable files: 0\n"
-            "records sharing a text: 0\ntexts named in two mailboxes: 0\nmailboxes under two spellings: 0\n");
+            "records sharing a text: 0\ntexts named in two mailboxes: 0\nmailboxes under two spellings: 0\n"
+            "lock leftovers: 0\n");
   EXPECT_EQ(Run("--user bob check").out, "2\n");  // plain check still counts unread mail
 
   std::filesystem::remove(MessageFiles().front());
@@ -823,6 +824,32 @@ TEST_F(Kvmailctl, ARegistryOrMailboxThatIsNoFileIsToldAtOnce) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown command x\\x1B]52;c;eA==\\x07"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\033'), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A lock taker killed between making a probe of the share's clock (or
+// moving a stale lock aside) and removing it leaves a directory that holds
+// nothing: the store check reports it once it is old, and the repair
+// removes it, and nothing else.
+TEST_F(Kvmailctl, LockLeftoversAreReportedAndRemoved) {
+  for (const char* name : {"MSGNAMES.LCK.otherbox-4242-0.NOW", "BOB.LST.LCK.otherbox-4242-1.OLD", "KEEP.LCK"}) {
+    std::filesystem::create_directory(dir.File(name));
+    if (std::string(name).find(".OLD") != std::string::npos) WriteFile(dir.File(name) + "/OWNER", "otherbox 4242 x\n");
+    std::filesystem::last_write_time(dir.File(name), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  std::filesystem::create_directory(dir.File("MSGNAMES.LCK.fresh-1-0.NOW"));  // made just now: a taker at work
+  Result r = Run("check --store --orphan-age 0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("lock leftovers: 2\n"), std::string::npos) << r.out;
+  r = Run("check --repair");
+  EXPECT_NE(r.out.find("removed: 2 lock leftovers\n"), std::string::npos) << r.out << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("MSGNAMES.LCK.otherbox-4242-0.NOW")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("BOB.LST.LCK.otherbox-4242-1.OLD")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("MSGNAMES.LCK.fresh-1-0.NOW")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("KEEP.LCK")));
 }
 
 }  // namespace

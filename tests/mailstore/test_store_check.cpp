@@ -98,11 +98,13 @@ class StoreCheckTest : public testing_support::MailFixture {
 
 TEST_F(StoreCheckTest, EachKindOfDamageIsFoundOnce) {
   const StoreReport report = Check();
-  // A text named in two mailboxes and twin mailboxes have tests of their
-  // own (kvmailctl's).
+  // Texts named in two mailboxes, twin mailboxes and lock leftovers have
+  // tests of their own (kvmailctl's).
   for (int kind = 0; kind < kDamageKinds; ++kind)
     EXPECT_EQ(report.Count(static_cast<Damage>(kind)),
-              static_cast<Damage>(kind) == Damage::kCrossNamedText || static_cast<Damage>(kind) == Damage::kMailboxTwins
+              static_cast<Damage>(kind) == Damage::kCrossNamedText ||
+                      static_cast<Damage>(kind) == Damage::kMailboxTwins ||
+                      static_cast<Damage>(kind) == Damage::kLockLeftover
                   ? 0
                   : 1)
         << DamageName(static_cast<Damage>(kind));
