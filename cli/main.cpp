@@ -74,7 +74,8 @@ const char* const kUsage =
   "                        --repair removes dangling records and records sharing a\n"
   "                        text (the text stays with the first) and, with --orphans,\n"
   "                        moves orphan texts into DIR and cuts torn tails after\n"
-  "                        saving them there, and removes lock leftovers; it locks as\n"
+  "                        saving them there, merges mailboxes under two spellings\n"
+  "                        and removes lock leftovers; it locks as\n"
   "                        the program does, so copies may be open.  Exit status\n"
   "                        0: sound; 1: something was found\n"
     "\n"
@@ -426,7 +427,8 @@ int Session::CheckStore(bool repair, const std::string& orphansDir, int64_t orph
                           " dangling records and records sharing a text\n" +
                           "moved: " + std::to_string(result.textsMoved) + " orphan texts\n" +
                           "cut: " + std::to_string(result.tailsCut) + " torn tails\n" +
-                          "removed: " + std::to_string(result.leftoversRemoved) + " lock leftovers\n");
+                          "removed: " + std::to_string(result.leftoversRemoved) + " lock leftovers\n" +
+                          "merged: " + std::to_string(result.twinsMerged) + " mailboxes under two spellings\n");
     for (const std::string& failure : result.failures) user_.ShowErrorText(failure);
   }
   return kExitFailure;

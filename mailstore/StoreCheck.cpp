@@ -37,7 +37,7 @@ class Checker {
 
  private:
   void Add(Damage kind, const std::string& file, int record, std::string detail) {
-    report_.findings.push_back({kind, file, record, std::move(detail)});
+    report_.findings.push_back({kind, file, record, std::move(detail), {}});
   }
   void CheckMailbox(const platform::FileInfo& entry);
   void CheckTexts();
@@ -76,9 +76,15 @@ StoreReport Checker::Run() {
     for (const platform::FileInfo& entry : mailboxes) {
       const std::string name = platform::StoredName(entry.name);
       const auto [first, isNew] = spellings.try_emplace(Known(name), name);
-      if (!isNew)
-        Add(Damage::kMailboxTwins, name, -1,
-            "it and " + first->second + " are one mailbox under two spellings: a copy reads only one of them");
+      if (!isNew) {
+        // The detail names the spelling the repair merges into: the one in
+        // capitals, as new mailboxes are made, else the first one found.
+        const bool intoThis = name == Known(name);
+        Add(Damage::kMailboxTwins, intoThis ? first->second : name, -1,
+            "it and " + (intoThis ? name : first->second) +
+                " are one mailbox under two spellings: a copy reads only one of them");
+        report_.findings.back().related = intoThis ? name : first->second;
+      }
       CheckMailbox(entry);
     }
     CheckTexts();
@@ -371,6 +377,15 @@ RepairResult RepairStore(TMail& mail, const StoreReport& report, const std::stri
     if (code != platform::kOk) fail(file, "its dangling records were not removed", code);
   }
 
+  // Mailboxes under two spellings: the records of one go into the other,
+  // which the program finds whoever looks.
+  for (const StoreFinding& f : report.findings) {
+    if (f.kind != Damage::kMailboxTwins) continue;
+    int moved = 0;
+    if (const int code = mail.MergeMailbox(f.file, f.related, moved)) fail(f.file, "it was not merged into " + f.related, code);
+    else ++result.twinsMerged;
+  }
+
   for (const StoreFinding& f : report.findings) {
     if (f.kind != Damage::kLockLeftover) continue;
     const platform::FoundName found = mail.FindName(f.file);
@@ -381,9 +396,7 @@ RepairResult RepairStore(TMail& mail, const StoreReport& report, const std::stri
   }
 
   for (const StoreFinding& f : report.findings)
-    if (f.kind == Damage::kMailboxTwins)
-      result.failures.push_back(f.file + ": left as it is: merge its records into the other spelling's by hand");
-    else if (f.kind == Damage::kCrossNamedText)
+    if (f.kind == Damage::kCrossNamedText)
       result.failures.push_back(f.file + " record " + std::to_string(f.record) +
                                 ": left as it is: which of the records naming its text is the sender's cannot be told");
 

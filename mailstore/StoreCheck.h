@@ -28,7 +28,8 @@
 //    one cannot be told from the files, so it is reported only;
 //  - mailboxes under two spellings: mailbox files whose names differ only
 //    in letter case, on a disk that tells them apart; a copy reads one of
-//    them, and the other's mail stays out of sight.  Reported only;
+//    them, and the other's mail stays out of sight.  The repair moves the
+//    records of one into the other (the one in capitals);
 //  - lock leftovers: what a lock taker killed at the wrong moment left
 //    beside a lock (a look at the share's clock, a lock moved aside),
 //    older than a minute; they hold nothing, and the repair removes them.
@@ -69,6 +70,7 @@ struct StoreFinding {
   std::string file;     // the file's name in the Mail Directory, as stored (Windows-1252)
   int record = -1;      // the record's position in its mailbox, for record findings
   std::string detail;   // what is wrong, in words
+  std::string related;  // for mailboxes under two spellings: the spelling that stays
 };
 
 // How long a text no record names may be on its way to its records.
@@ -103,6 +105,7 @@ struct RepairResult {
   int textsMoved = 0;
   int tailsCut = 0;
   int leftoversRemoved = 0;
+  int twinsMerged = 0;
   // One line for every repair that could not be made, with the reason.
   std::vector<std::string> failures;
 };

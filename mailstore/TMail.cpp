@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "mailstore/IoErrorText.h"
@@ -483,6 +484,59 @@ int TMail::OpenNamedRecord(const std::string& textFile, int& index, int64_t& rec
     return platform::kOk;
   }
   return Finish(platform::kFileNotFound);
+}
+
+int TMail::MergeMailbox(const std::string& twin, const std::string& into, int& moved) {
+  moved = 0;
+  const std::string intoPath = platform::JoinPath(mailDir_, platform::DiskName(into));
+  const std::string twinPath = platform::JoinPath(mailDir_, platform::DiskName(twin));
+  int code = mailbox_.Open(intoPath, platform::ShareMode::kUpdate);
+  if (code == platform::kOk) code = mailboxLock_.Take(platform::LockDirectory::For(intoPath));
+  if (code != platform::kOk) return Finish(code);
+  platform::SharedFile from;
+  platform::LockDirectory fromLock;
+  code = from.Open(twinPath, platform::ShareMode::kUpdate);
+  if (code == platform::kOk) code = fromLock.Take(platform::LockDirectory::For(twinPath));
+  int64_t intoSize = 0, fromSize = 0;
+  if (code == platform::kOk) code = MailboxSize(intoSize);
+  if (code == platform::kOk) code = from.Size(fromSize);
+  if (code == platform::kOk && fromSize > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize))
+    code = platform::kFileTooLarge;
+  // A torn tail is saved (and cut) first, never dropped here.
+  if (code == platform::kOk && fromSize % static_cast<int64_t>(kRecordSize) != 0) code = platform::kReadError;
+  if (code != platform::kOk) return Finish(code);
+  // Both files whole records only: a torn tail is the repair's to save first.
+  const int64_t intoEnd = intoSize / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
+  std::vector<unsigned char> have(static_cast<size_t>(intoEnd)), take(static_cast<size_t>(fromSize));
+  if (!have.empty()) code = mailbox_.ReadAt(0, have.data(), have.size());
+  if (code == platform::kOk && !take.empty()) code = from.ReadAt(0, take.data(), take.size());
+  if (code != platform::kOk) return Finish(code);
+  std::set<uint64_t> named;
+  for (size_t at = 0; at < have.size(); at += kRecordSize) named.insert(TextKey(ViewMessageRecord(&have[at]).textFile));
+  std::vector<unsigned char> added;
+  for (size_t at = 0; at + kRecordSize <= take.size(); at += kRecordSize) {
+    const uint64_t key = TextKey(ViewMessageRecord(&take[at]).textFile);
+    if (key != 0 && !named.insert(key).second) continue;  // there already (a merge cut short)
+    added.insert(added.end(), take.begin() + static_cast<std::ptrdiff_t>(at),
+                 take.begin() + static_cast<std::ptrdiff_t>(at + kRecordSize));
+  }
+  if (!added.empty()) code = mailbox_.WriteAt(intoEnd, added.data(), added.size());
+  if (code == platform::kOk) code = mailbox_.Flush();
+  if (code != platform::kOk) {
+    mailbox_.Truncate(intoSize);  // leave no half-written record
+    return Finish(code);
+  }
+  moved = static_cast<int>(added.size() / kRecordSize);
+  // Only now the twin goes: emptied first, so that a copy that opened it
+  // meanwhile finds nothing to show twice.
+  code = from.Truncate(0);
+  if (code == platform::kOk) code = from.Flush();
+  bool same = false;
+  if (code == platform::kOk) code = from.IsAt(twinPath, same);
+  from.Close();
+  fromLock.Release();
+  if (code == platform::kOk && same) code = platform::DeleteFile(twinPath, /*clearAttributes=*/false);
+  return Finish(code);
 }
 
 bool TMail::TakenInOtherLetters(const std::string& name) const {

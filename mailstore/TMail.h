@@ -245,6 +245,15 @@ class TMail {
   // failing code; `cut` is the number of bytes cut.
   int CutTornTail(const std::function<int(std::string_view tail)>& keep, int64_t& cut);
 
+  // Moves the records of the mailbox file `twin` into the mailbox file
+  // `into` (both names as the directory spells them: one mailbox under two
+  // spellings), under both update locks: every record of `twin` whose text
+  // `into` does not name yet is appended to `into` and flushed, then `twin`
+  // is emptied and removed.  Cut short anywhere, a second run finishes the
+  // work and adds no record twice.  Returns 0 or the first failing code;
+  // `moved` counts the records appended.
+  int MergeMailbox(const std::string& twin, const std::string& into, int& moved);
+
   // Creates a new, empty message text file under a name no other file has
   // and sets `path` to it, holding it open and locked in `text` (create-new
   // mode, SharedFile.h) until the caller closes it, once its record is

@@ -732,10 +732,22 @@ TEST_F(Kvmailctl, AMailboxIsMadeOnceWhateverTheCaseOfItsName) {
   EXPECT_EQ(mailboxes, std::set<std::string>{"ALICE.LST"});
   EXPECT_NE(Run("--user alice list").out.find("\tBOB\t\n1\t"), std::string::npos);
 
-  WriteFile(dir.File("alice.LST"), "");
-  const Result r = Run("check --store");
+  // Twins made otherwise (another program, an older copy): reported, and
+  // merged by the repair into the spelling in capitals, each message once
+  // even when a merge was cut short before.
+  const std::string capitals = ReadFile(dir.File("ALICE.LST"));
+  ASSERT_EQ(Run("--user alice send --subject twin CAROL", "for the twin\n").status, 0);
+  std::filesystem::rename(dir.File("CAROL.LST"), dir.File("alice.LST"));
+  WriteFile(dir.File("alice.LST"), ReadFile(dir.File("alice.LST")) + capitals.substr(0, mailstore::kRecordSize));
+  Result r = Run("check --store");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("mailboxes under two spellings: 1\n"), std::string::npos) << r.out;
+  r = Run("check --repair");
+  EXPECT_NE(r.out.find("merged: 1 mailboxes under two spellings\n"), std::string::npos) << r.out << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("alice.LST")));
+  EXPECT_EQ(ReadFile(dir.File("ALICE.LST")).size(), 3 * mailstore::kRecordSize);
+  EXPECT_NE(Run("--user alice list").out.find("\tALICE\ttwin\n"), std::string::npos);
+  EXPECT_EQ(Run("check --store").status, 0);
 }
 
 }  // namespace

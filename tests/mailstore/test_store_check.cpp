@@ -115,7 +115,7 @@ TEST_F(StoreCheckTest, EachKindOfDamageIsFoundOnce) {
   auto find = [&report](Damage kind) {
     for (const StoreFinding& f : report.findings)
       if (f.kind == kind) return f;
-    return StoreFinding{kind, "", -2, ""};
+    return StoreFinding{kind, "", -2, "", ""};
   };
   EXPECT_EQ(find(Damage::kDanglingRecord).file, "BOB.LST");
   EXPECT_EQ(find(Damage::kDanglingRecord).record, 1);
