@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/ErrorCode.h"
 #include "platform/FaultInjection.h"
@@ -63,6 +64,38 @@ TEST_F(SharedFileTest, CreateNeverEmptiesAnExistingFile) {
   ASSERT_EQ(f.Open(path, ShareMode::kCreate), 0);
   f.Close();
   EXPECT_EQ(ReadFile(path), "abcdef");
+}
+
+// A new message text is made, written and held through one open: another
+// open can neither make it again nor lock it while it is held, a reader
+// still reads it, and IsAt tells whether its name still leads to it.
+TEST_F(SharedFileTest, ANewFileIsHeldFromItsCreationAndKnowsWhereItIs) {
+  const std::string text = dir.File("0001ABCD.MSG");
+  SharedFile held, other;
+  ASSERT_EQ(held.Open(text, ShareMode::kCreateNew), 0);
+  EXPECT_EQ(other.Open(text, ShareMode::kCreateNew), platform::kFileExists);
+  EXPECT_EQ(other.Open(path, ShareMode::kCreateNew), platform::kFileExists);  // never an existing file
+  ASSERT_EQ(held.WriteAt(0, "hello", 5), 0);
+  ASSERT_EQ(held.Flush(), 0);
+  EXPECT_EQ(other.Open(text, ShareMode::kRead), platform::kSharingViolation);  // a repair finds it held
+#ifndef _WIN32
+  // (Windows enforces the lock: a reader there waits until it goes.)
+  EXPECT_EQ(ReadFile(text), "hello");
+#endif
+  bool same = false;
+  EXPECT_EQ(held.IsAt(text, same), 0);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(held.IsAt(path, same), 0);
+  EXPECT_FALSE(same);
+  // Moved away, and the name taken by another file: not ours any more.
+  std::filesystem::rename(text, dir.File("moved"));
+  EXPECT_EQ(held.IsAt(text, same), 0);
+  EXPECT_FALSE(same);
+  WriteFile(text, "another message");
+  EXPECT_EQ(held.IsAt(text, same), 0);
+  EXPECT_FALSE(same);
+  held.Close();
+  EXPECT_EQ(other.Open(dir.File("moved"), ShareMode::kRead), 0);  // let go with the close
 }
 
 TEST_F(SharedFileTest, MissingFileAndMissingDirectoryAreToldApart) {
