@@ -31,6 +31,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// How much of a message is converted for the terminal at a time.
+constexpr size_t kOutputPiece = 64 * 1024;
 
 const char* const kUsage =
     "Usage: kvmailctl [OPTIONS] COMMAND [ARGUMENTS]\n"
@@ -181,8 +183,6 @@ class Session {
   bool Listed(int index);
   // Builds the In Box as the program shows it, without announcing anything.
   mailstore::InboxScanner& Scan();
-  // What a record's texts look like on the terminal.
-  std::string Shown(const std::string& stored) const { return user_.ForTerminal(stored); }
   // A field of `list`, a name of `users`, a file of `check`: control
   // characters escaped (\t, \r, \n, \\, \xNN) unless --raw asks for the
   // stored bytes.
@@ -314,7 +314,18 @@ int Session::Read(int index) {
   if (!Listed(index)) return kExitFailure;
   const shell::MailSession::OpenedMessage opened = session_.OpenMessage(index);
   if (opened.outcome != shell::MailSession::Opened::kShown) return kExitFailure;  // what went wrong was said
-  platform::WriteStdout(options_.raw && !platform::StdoutIsTerminal() ? opened.text : Shown(opened.text));
+  // A piece of lines at a time: a long text is not held twice over.  --raw
+  // gives a script the stored bytes, never a terminal.
+  const bool asStored = options_.raw && !platform::StdoutIsTerminal();
+  const std::string_view text = opened.text;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', std::min(start + kOutputPiece, text.size()) - 1);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view piece = text.substr(start, end - start);
+    if (asStored) platform::WriteStdout(piece);
+    else platform::WriteStdout(platform::ForTerminal(piece, platform::TerminalForm::kText));
+    start = end;
+  }
   std::fflush(stdout);
   if (opened.markCode != 0) {
     mail_.ShowIoError(opened.markCode);

@@ -316,6 +316,7 @@ int ReadSmallFile(const std::string& path, std::string& bytes, size_t maxSize) {
   struct stat st {};
   if (sys::Fstat(fd, &st) != 0) code = CodeFromErrno(errno, IoOp::kRead);
   else if (static_cast<uint64_t>(st.st_size) > maxSize) code = kFileTooLarge;
+  else bytes.reserve(static_cast<size_t>(st.st_size) + 1);  // held once, not grown in steps
   char buffer[65536];
   while (code == kOk) {
     // One byte more than allowed tells a file that grew meanwhile.

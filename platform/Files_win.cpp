@@ -355,6 +355,7 @@ int ReadSmallFile(const std::string& path, std::string& bytes, size_t maxSize) {
   int64_t size = 0;
   if (!sys::Size(file, &size)) code = LastCode(IoOp::kRead);
   else if (static_cast<uint64_t>(size) > maxSize) code = kFileTooLarge;
+  else bytes.reserve(static_cast<size_t>(size) + 1);  // held once, not grown in steps
   // One byte more than allowed tells a file that grew meanwhile.
   if (code == kOk) code = ReadAll(file, bytes, 0, maxSize + 1);
   if (code == kOk && bytes.size() > maxSize) code = kFileTooLarge;

@@ -257,8 +257,9 @@ MailSession::OpenedMessage MailSession::OpenMessage(int line, const mailstore::U
   }
 
   shown_ = record;
-  opened.text = mailstore::PlainMessageText(bytes, step);
-  opened.asStored = opened.text == bytes;
+  // A plain text is the file's bytes as they are: taken, not copied.
+  opened.asStored = !mailstore::ParseScrambleHeader(bytes).scrambled;
+  opened.text = opened.asStored ? std::move(bytes) : mailstore::PlainMessageText(bytes, step);
   // Unscrambling lets the program breathe, and a scan may have rebuilt the
   // list meanwhile: the message is marked wherever its record now is.
   if (!record.date.empty() && !mailstore::IsRead(record)) {
