@@ -34,6 +34,16 @@ void FillInfo(const struct stat& st, std::string_view name, FileInfo& info) {
   info.inode = static_cast<uint64_t>(st.st_ino);
 }
 
+// Keeps the open `fd` when it is a plain file (a pipe or a device is never
+// read or written); otherwise closes it.  Returns 0 or the code.
+int KeepIfPlainFile(int fd) {
+  struct stat st {};
+  if (sys::Fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return kOk;
+  const int code = S_ISREG(st.st_mode) ? CodeFromErrno(errno, IoOp::kOpen) : kNotARegularFile;
+  sys::Close(fd);
+  return code;
+}
+
 int OpenErrorCode(int err, const std::string& path, Links links) {
   // O_NOFOLLOW meets a link at the end of the path; a folder cannot be
   // opened for writing.
@@ -85,14 +95,7 @@ int OpenFile(const std::string& path, int flags, bool create, Links links, int& 
       code = OpenErrorCode(errno, path, links);
       return -1;
     }
-    if (links == Links::kRefuse) {
-      struct stat st {};
-      if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        code = S_ISREG(st.st_mode) ? CodeFromErrno(errno, IoOp::kOpen) : kNotARegularFile;
-        sys::Close(fd);
-        return -1;
-      }
-    }
+    if (links == Links::kRefuse && (code = KeepIfPlainFile(fd)) != kOk) return -1;
     return fd;
   }
   code = kSharingViolation;
@@ -271,13 +274,7 @@ int OpenPlainForReading(const std::string& path, int& code) {
     code = PathErrorCode(errno, path, IoOp::kOpen);
     return -1;
   }
-  struct stat st {};
-  if (sys::Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    code = S_ISREG(st.st_mode) ? CodeFromErrno(errno, IoOp::kOpen) : kNotARegularFile;
-    sys::Close(fd);
-    return -1;
-  }
-  return fd;
+  return (code = KeepIfPlainFile(fd)) == kOk ? fd : -1;
 }
 
 }  // namespace
