@@ -606,12 +606,11 @@ TEST_F(Kvmailctl, TheStoreCheckerRunsBesideDeliveries) {
 
 namespace {
 
-// The text file the first record of a mailbox's bytes names, in the Mail
-// Directory as this machine sees it (the record holds the sender's path).
+// The name of the text file the first record of a mailbox's bytes names
+// (the record holds the sending program's path, a Windows one too).
 std::string TextOfFirstRecord(const std::string& mailbox) {
-  std::string stored = mailstore::DecodeMessageRecord(reinterpret_cast<const unsigned char*>(mailbox.data())).textFile;
-  std::replace(stored.begin(), stored.end(), '\\', '/');
-  return stored;
+  const std::string stored = mailstore::DecodeMessageRecord(reinterpret_cast<const unsigned char*>(mailbox.data())).textFile;
+  return stored.substr(stored.find_last_of("\\/:") + 1);
 }
 
 // Whether process `pid` stands stopped (SIGSTOP), as /proc tells.
@@ -681,7 +680,7 @@ TEST_F(Kvmailctl, TheStoreCheckerReportsATextNamedInTwoMailboxes) {
   // CAROL's record made to name BOB's text, as a freed name taken again did.
   const std::string bob = ReadFile(dir.File("BOB.LST"));
   std::string carol = ReadFile(dir.File("CAROL.LST"));
-  std::filesystem::remove(TextOfFirstRecord(carol));
+  std::filesystem::remove(dir.File(TextOfFirstRecord(carol)));
   const size_t field = 71;  // the text file field, to the end of the record
   carol.replace(field, mailstore::kRecordSize - field, bob.substr(field, mailstore::kRecordSize - field));
   WriteFile(dir.File("CAROL.LST"), carol);
@@ -705,7 +704,7 @@ namespace {
 TEST_F(Kvmailctl, DeleteActsOnTheMessageListShows) {
   for (const char* subject : {"X", "A", "B"})
     ASSERT_EQ(Run(std::string("--user alice send --subject ") + subject + " BOB", std::string(subject) + "\n").status, 0);
-  std::filesystem::remove(TextOfFirstRecord(ReadFile(dir.File("BOB.LST"))));
+  ASSERT_TRUE(std::filesystem::remove(dir.File(TextOfFirstRecord(ReadFile(dir.File("BOB.LST"))))));
   // The look's removal of X fails (its lock), the deletion itself does not.
   const Result r = Run("--user bob delete 1", "", "KVMAIL_FAULTS=lock:2:EIO");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -760,7 +759,7 @@ namespace {
 TEST_F(Kvmailctl, FilesPastTheirLimitAreRefusedAndLargeCleanupsAreTold) {
   ASSERT_EQ(Run("--user alice send --subject big BOB", "small\n").status, 0);
   // BOB's text made far larger than a message text may be (a sparse file).
-  const std::string text = TextOfFirstRecord(ReadFile(dir.File("BOB.LST")));
+  const std::string text = dir.File(TextOfFirstRecord(ReadFile(dir.File("BOB.LST"))));
   std::filesystem::resize_file(text, mailstore::kMaxMessageTextSize + 1);
   Result r = Run("--user bob read 0");
   EXPECT_EQ(r.status, 1);
