@@ -172,10 +172,10 @@ int TMail::CountMessages() {
 
 int TMail::AppendMessage(std::string_view key, const RecordBytes& record) {
   const int code = OpenMailbox(key, Mode::kUpdate);
-  return code != platform::kOk ? code : AppendOpen(record, nullptr);
+  return code != platform::kOk ? code : AppendOpen(record, nullptr, nullptr);
 }
 
-int TMail::AppendMessage(std::string_view key, const RecordBytes& record, const platform::SharedFile& text,
+int TMail::AppendMessage(std::string_view key, const RecordBytes& record, platform::SharedFile& text,
                          const std::string& textPath) {
   const int code = OpenMailbox(key, Mode::kUpdate);
   if (code != platform::kOk) return code;
@@ -183,10 +183,15 @@ int TMail::AppendMessage(std::string_view key, const RecordBytes& record, const 
     bool same = false;
     const int look = text.IsAt(textPath, same);
     return look != platform::kOk ? look : same ? platform::kOk : kTextTakenAway;
+  }, [&text] {
+    // Let go of the text before the record can be seen: a reader that
+    // deletes it at once must not find it open (a share refuses that).
+    text.Close();
   });
 }
 
-int TMail::AppendOpen(const RecordBytes& record, const std::function<int()>& check) {
+int TMail::AppendOpen(const RecordBytes& record, const std::function<int()>& check,
+                      const std::function<void()>& written) {
   int64_t size = 0;
   int code = check ? check() : platform::kOk;
   if (code == platform::kOk) code = MailboxSize(size);
@@ -195,6 +200,7 @@ int TMail::AppendOpen(const RecordBytes& record, const std::function<int()>& che
   code = mailbox_.WriteAt(end, record.data(), record.size());
   if (code == platform::kOk) code = mailbox_.Flush();
   if (code != platform::kOk) mailbox_.Truncate(size);  // leave no half-written record
+  else if (written) written();
   return Finish(code);
 }
 

@@ -173,8 +173,9 @@ class TMail {
   // (CreateMessageFile): under the mailbox's lock, right before the write,
   // the name must still lead to that very file.  When it does not (the
   // text was moved away meanwhile, and the name may be another message's
-  // now), nothing is written and the code is kTextTakenAway.
-  int AppendMessage(std::string_view key, const RecordBytes& record, const platform::SharedFile& text,
+  // now), nothing is written and the code is kTextTakenAway.  Once the
+  // record is written, `text` is closed, before the mailbox lock goes.
+  int AppendMessage(std::string_view key, const RecordBytes& record, platform::SharedFile& text,
                     const std::string& textPath);
 
   // Reads record `index` (from 0) of the current user's mailbox file.  The
@@ -269,8 +270,9 @@ class TMail {
 
  private:
   // Appends with the mailbox open in update mode; `check`, when given,
-  // decides under the lock whether the record may still be written.
-  int AppendOpen(const RecordBytes& record, const std::function<int()>& check);
+  // decides under the lock whether the record may still be written, and
+  // `written` is called under the lock once it is.
+  int AppendOpen(const RecordBytes& record, const std::function<int()>& check, const std::function<void()>& written);
   // Opens the current user's mailbox in update mode and counts its whole
   // records; on failure nothing stays open.
   int OpenOwnMailbox(int64_t& records);

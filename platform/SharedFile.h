@@ -50,7 +50,8 @@ class SharedFile {
 
   // Opens and locks.  Returns 0; 2 or 3 when the file or its directory is
   // missing (never in create mode for a missing file); 80 in create-new
-  // mode when the name is taken; 32 when another open
+  // mode when the name is taken (a file made there whose lock is then
+  // refused is removed again); 32 when another open
   // holds a lock that excludes this one; 5 when access is refused; or the
   // code of another failure.  Nothing stays open on failure.
   int Open(const std::string& path, ShareMode mode);

@@ -30,6 +30,9 @@ int SharedFile::Open(const std::string& path, ShareMode mode) {
   if (sys::Lock(fd, mode == ShareMode::kRead ? F_RDLCK : F_WRLCK) != 0) {
     const int err = errno;
     sys::Close(fd);
+    // A file made by this open and never held is no reservation: it goes
+    // (a share client may refuse a lock for a moment).
+    if (mode == ShareMode::kCreateNew) sys::Unlink(path.c_str());
     return CodeFromErrno(err, IoOp::kLock);
   }
   fd_ = fd;

@@ -67,6 +67,8 @@ int SharedFile::Open(const std::string& path, ShareMode mode) {
   if (!sys::Lock(file, mode != ShareMode::kRead)) {
     const DWORD err = GetLastError();
     CloseHandle(file);
+    // A file made by this open and never held is no reservation: it goes.
+    if (mode == ShareMode::kCreateNew) sys::Delete(path);
     return CodeFromWin32(err, IoOp::kLock);
   }
   handle_ = file;
