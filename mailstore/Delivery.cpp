@@ -90,12 +90,7 @@ int Delivery::DeliverCopy(const std::string& name, bool& created) {
   // A text that did not get its record goes again, but only while its name
   // still leads to it: after a repair took it away the name may be another
   // message's.
-  // It is let go of first: a share refuses to delete a file held open.
-  bool ours = false;
-  if (code != platform::kOk && text.IsOpen() && text.IsAt(path, ours) == platform::kOk && ours) {
-    text.Close();
-    platform::DeleteFile(path, /*clearAttributes=*/true);
-  }
+  if (code != platform::kOk && text.IsOpen()) text.CloseAndRemove(path, /*clearAttributes=*/true);
   return code;
 }
 

@@ -271,11 +271,7 @@ int MoveHeldText(platform::SharedFile& text, const platform::FoundName& found, c
   if (code == platform::kOk) code = SaveInto(folder, name, bytes, saved);
   if (code != platform::kOk) return code;
   platform::SetModifiedTime(saved, found.info.modifiedNs);
-  bool same = false;
-  code = text.IsAt(found.path, same);
-  if (code == platform::kOk && !same) code = platform::kFileNotFound;  // replaced meanwhile: not this one
-  text.Close();  // a file held open cannot be deleted everywhere
-  if (code == platform::kOk) code = platform::DeleteFile(found.path, false);
+  code = text.CloseAndRemove(found.path, false);  // 2: replaced meanwhile, not this one
   if (code != platform::kOk) platform::DeleteFile(saved, false);  // the text stays where it was, once
   return code;
 }

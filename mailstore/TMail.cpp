@@ -33,6 +33,11 @@ std::string RetryQuestion(std::string_view key, const std::string& reason) {
 
 // The weight of a mailbox key: the sum of its character codes plus
 // 256 * (2^(n-1) - 1) for a key of n characters.
+// Whether a mailbox of `size` bytes may be read: 0, or kFileTooLarge.
+int SizeCode(int64_t size) {
+  return size > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize) ? platform::kFileTooLarge : platform::kOk;
+}
+
 uint32_t KeyWeight(std::string_view key) {
   uint32_t w = 0, sum = 0;
   for (char c : key) {
@@ -141,8 +146,7 @@ int TMail::Finish(int code) {
 
 int TMail::MailboxSize(int64_t& size) const {
   const int code = mailbox_.Size(size);
-  if (code != platform::kOk) return code;
-  return size > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize) ? platform::kFileTooLarge : platform::kOk;
+  return code != platform::kOk ? code : SizeCode(size);
 }
 
 int TMail::CountMessages() {
@@ -164,8 +168,7 @@ int TMail::CountMessages() {
   }
   // A link or a folder in the mailbox's place holds no records of ours.
   countCode_ = found.code != platform::kOk ? found.code : found.info.isRegular ? platform::kOk : platform::kNotARegularFile;
-  if (countCode_ == platform::kOk && found.info.size > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize))
-    countCode_ = platform::kFileTooLarge;
+  if (countCode_ == platform::kOk) countCode_ = SizeCode(found.info.size);
   if (countCode_ != platform::kOk) return 0;
   return static_cast<int>(found.info.size / static_cast<int64_t>(kRecordSize));
 }
@@ -506,12 +509,10 @@ int TMail::MergeMailbox(const std::string& twin, const std::string& into, int& m
   int64_t intoSize = 0, fromSize = 0;
   if (code == platform::kOk) code = MailboxSize(intoSize);
   if (code == platform::kOk) code = from.Size(fromSize);
-  if (code == platform::kOk && fromSize > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize))
-    code = platform::kFileTooLarge;
+  if (code == platform::kOk) code = SizeCode(fromSize);
   // A torn tail is saved (and cut) first, never dropped here.
   if (code == platform::kOk && fromSize % static_cast<int64_t>(kRecordSize) != 0) code = platform::kReadError;
   if (code != platform::kOk) return Finish(code);
-  // Both files whole records only: a torn tail is the repair's to save first.
   const int64_t intoEnd = intoSize / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
   std::vector<unsigned char> have(static_cast<size_t>(intoEnd)), take(static_cast<size_t>(fromSize));
   if (!have.empty()) code = mailbox_.ReadAt(0, have.data(), have.size());
@@ -537,11 +538,8 @@ int TMail::MergeMailbox(const std::string& twin, const std::string& into, int& m
   // meanwhile finds nothing to show twice.
   code = from.Truncate(0);
   if (code == platform::kOk) code = from.Flush();
-  bool same = false;
-  if (code == platform::kOk) code = from.IsAt(twinPath, same);
-  from.Close();
-  fromLock.Release();
-  if (code == platform::kOk && same) code = platform::DeleteFile(twinPath, /*clearAttributes=*/false);
+  if (code == platform::kOk) code = from.CloseAndRemove(twinPath, /*clearAttributes=*/false);
+  if (code == platform::kFileNotFound) code = platform::kOk;  // its name is another file's now: it stays
   return Finish(code);
 }
 

@@ -17,4 +17,12 @@ int SharedFile::IsAt(const std::string& path, bool& same) const {
   return kOk;
 }
 
+int SharedFile::CloseAndRemove(const std::string& path, bool clearAttributes) {
+  bool same = false;
+  int code = IsAt(path, same);
+  if (code == kOk && !same) code = kFileNotFound;
+  Close();
+  return code == kOk ? DeleteFile(path, clearAttributes) : code;
+}
+
 }  // namespace platform

@@ -88,6 +88,12 @@ class SharedFile {
   // entry), or the code of a look that failed, which tells nothing.
   int IsAt(const std::string& path, bool& same) const;
 
+  // Closes, then removes the file at `path` when that name led to this open
+  // file right before the close (a share refuses to remove a file held
+  // open).  Returns 0; 2 when the name leads elsewhere or nowhere, and
+  // nothing is removed; or the code of a look or removal that failed.
+  int CloseAndRemove(const std::string& path, bool clearAttributes);
+
  private:
   // The volume and the file number of the open file.  Returns 0 or a code.
   int Identify(uint64_t& device, uint64_t& inode) const;

@@ -23,6 +23,17 @@ class FilesTest : public ::testing::Test {
  protected:
   FilesTest() { platform::faults::Clear(); }
   ~FilesTest() override { platform::faults::Clear(); }
+#ifndef _WIN32
+  // A plain file holding `text`, one of 1,001 bytes ("large"), a FIFO, a
+  // link to a device ("zero") and a link to the plain file.
+  void PlantOddFiles(const std::string& text) {
+    WriteFile(dir.File("plain"), text);
+    WriteFile(dir.File("large"), std::string(1001, 'x'));
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("zero").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("plain").c_str(), dir.File("link").c_str()), 0);
+  }
+#endif
   TempDir dir;
 };
 
@@ -60,11 +71,7 @@ TEST_F(FilesTest, ASmallFileIsReadOnlyWhenItIsAPlainFileWithinItsLimit) {
 #else
   // What someone who can write to the share may put where a registry, an
   // .INF file or a lexicon should be; none of it may block or fill memory.
-  WriteFile(dir.File("plain"), "[USERS]\r\nBOB=\r\n");
-  WriteFile(dir.File("large"), std::string(1001, 'x'));
-  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(symlink("/dev/zero", dir.File("zero").c_str()), 0);
-  ASSERT_EQ(symlink(dir.File("plain").c_str(), dir.File("link").c_str()), 0);
+  PlantOddFiles("[USERS]\r\nBOB=\r\n");
   struct Case {
     const char* name;
     int code;
@@ -91,11 +98,7 @@ TEST_F(FilesTest, AUserFileIsReadOnlyWhenItIsAPlainFileAndOnlyItsStart) {
 #ifdef _WIN32
   GTEST_SKIP() << "FIFOs and symbolic links to devices are POSIX things";
 #else
-  WriteFile(dir.File("plain"), "text\r\n");
-  WriteFile(dir.File("large"), std::string(1001, 'x'));
-  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(symlink("/dev/zero", dir.File("zero").c_str()), 0);
-  ASSERT_EQ(symlink(dir.File("plain").c_str(), dir.File("link").c_str()), 0);
+  PlantOddFiles("text\r\n");
   struct Case {
     const char* name;
     int code;
