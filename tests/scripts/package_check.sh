@@ -86,9 +86,9 @@ mkdir -p "$work/home"
 program=$!
 pids+=($program)
 wait_for 60 is_shown '^KV Mailbox \(BOB' || fail "the installed program showed no window: $(tail -5 "$work/kvmail.log")"
-if wait_for 5 is_shown '^KV Mailbox$'; then  # the announcement of the new message
-  xdotool windowactivate --sync "$(shown '^KV Mailbox$')" key Return
-fi
+# BOB has a new message, so its announcement comes, though on a busy machine
+# perhaps only seconds after the window; keys sent before it goes are lost.
+dismiss_notice 30 || fail "the installed program announced no new mail, or the announcement stayed"
 main=$(shown '^KV Mailbox \(BOB')
 xdotool windowactivate --sync "$main" key F1
 wait_for 30 is_shown '^KV Mailbox Help' || fail "F1 opened no help window: $(tail -5 "$work/kvmail.log")"

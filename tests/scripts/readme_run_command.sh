@@ -64,12 +64,12 @@ expect_window() {  # expect_window WHAT PATTERN
   fi
 }
 # Answers the announcement of new mail with OK; returns 1 when none came.
-dismiss_notice() {  # dismiss_notice SECONDS
-  wait_for "$1" is_shown '^KV Mailbox$' || return 1
-  xdotool windowactivate --sync "$(shown '^KV Mailbox$')" 2>/dev/null
-  xdotool key Return
-  wait_for 10 bash -c '! xdotool search --onlyvisible --name "^KV Mailbox\$" >/dev/null 2>&1' ||
-    fail "the announcement of new mail did not go with OK"
+dismiss_notice_or_fail() {  # dismiss_notice_or_fail SECONDS
+  dismiss_notice "$1"
+  case $? in
+    1) return 1 ;;
+    2) fail "the announcement of new mail did not go with OK" ;;
+  esac
 }
 # Closes the main window as a person does: Alt+F4, then Yes to the question.
 close_program() {  # close_program WHAT PATTERN
@@ -87,7 +87,7 @@ close_program() {  # close_program WHAT PATTERN
 start run1.log
 expect_window "first run" "^KV Mailbox \\($user: 2 messages\\)\$"
 grep -q "Made a demo Mail Directory in $demo" "$work/run1.log" || fail "first run: the demo was not announced"
-dismiss_notice 10 || fail "first run: no announcement of the new mail"
+dismiss_notice_or_fail 10 || fail "first run: no announcement of the new mail"
 close_program "first run" "^KV Mailbox \\($user"
 grep -qx "MailDir=$demo" "$settings" || fail "first run: the Mail Directory was not stored in $settings"
 echo "first run: demo made, window with 2 messages and the new-mail notice, Mail Directory stored"
@@ -97,7 +97,7 @@ start run2.log
 expect_window "second run" "^KV Mailbox \\($user: 2 messages\\)\$"
 grep -q "Made a demo" "$work/run2.log" && fail "second run: the demo was made again"
 grep -q "^Note:" "$work/run2.log" && fail "second run: a note about another Mail Directory"
-dismiss_notice 5  # the two are still unread, and may be announced again
+dismiss_notice_or_fail 5  # the two are still unread, and may be announced again
 close_program "second run" "^KV Mailbox \\($user"
 echo "second run: the window again, from the stored settings"
 
@@ -107,7 +107,7 @@ KVMAIL=$work/elsewhere start run3.log BOB
 expect_window "third run" "^KV Mailbox \\(BOB"
 grep -q "^Note: KV Mailbox uses the Mail Directory stored by an earlier run" "$work/run3.log" ||
   fail "third run: no note that the stored Mail Directory wins over KVMAIL"
-dismiss_notice 3
+dismiss_notice_or_fail 3
 close_program "third run" "^KV Mailbox \\(BOB"
 echo "third run: the stored Mail Directory wins over KVMAIL and says so; the user name reaches the program"
 

@@ -10,6 +10,9 @@
 #                              it succeeds; fails after SECONDS
 #   shown PATTERN              the first visible window whose name matches
 #   is_shown PATTERN           whether there is one
+#   dismiss_notice SECONDS     answers the announcement of new mail with OK
+#                              once it shows, and waits until it has gone;
+#                              returns 1 when none came (2 when it stayed)
 #   use_scratch                a scratch folder in `work` and an empty
 #                              `pids`; when the script ends, the processes
 #                              of `pids` are killed and the folder goes
@@ -38,6 +41,13 @@ wait_for() {
 
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 is_shown() { [ -n "$(shown "$1")" ]; }
+
+dismiss_notice() {
+  wait_for "$1" is_shown '^KV Mailbox$' || return 1
+  xdotool windowactivate --sync "$(shown '^KV Mailbox$')" 2>/dev/null
+  xdotool key Return
+  wait_for 10 bash -c '! xdotool search --onlyvisible --name "^KV Mailbox\$" >/dev/null 2>&1' || return 2
+}
 
 use_scratch() {
   work=$(mktemp -d)
