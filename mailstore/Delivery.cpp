@@ -38,12 +38,13 @@ void Delivery::DeliverToUser(const std::string& name) {
       continueFlag = false;
       // Another copy picking a name for ever is busy, not a directory that
       // refuses files.
-      const bool diskFull = code == platform::kWriteError || code == platform::kDiskFullOnCreate;
+      const bool saysWhy =
+          code == platform::kWriteError || code == platform::kDiskFullOnCreate || code == platform::kLockLost;
       ui.ShowAlert(kProgramTitle,
                    NotSentText(code == platform::kSharingViolation
                                    ? "Another copy has been choosing a message file name in " + mail_.MailDir() +
                                          " for too long (its lock MSGNAMES.LCK is busy). Try again later."
-                               : diskFull ? IoErrorText(code)
+                               : saysWhy ? IoErrorText(code)
                                           : "Unable to create file in " + mail_.MailDir() + "!",
                                name));
       return;

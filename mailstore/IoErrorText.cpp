@@ -43,6 +43,9 @@ std::string IoErrorText(int code) {
       return "A link or a folder stands where a file of the\rMail Directory should be. It was left alone.";
     case platform::kFileTooLarge:
       return "The file is larger than a file of its kind may be.\rIt was not read.";
+    case platform::kLockLost:
+      return "This copy stalled while it held the lock on the file, and another\r"
+             "copy took it over. Nothing was written; please try again.";
     case kMailDirectoryEmpty:
       return "The Mail Directory is empty. The network share that holds\rit may not be connected.";
     case kTextTakenAway:

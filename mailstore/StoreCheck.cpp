@@ -230,15 +230,28 @@ void Checker::CheckTexts() {
 
 void Checker::CheckLockLeftovers() {
   std::vector<platform::FileInfo> entries;
-  const int code = platform::FindFiles(mail_.MailDir(), "*.LCK.*", entries);
+  const int code = platform::FindFiles(mail_.MailDir(), "*.LCK*", entries);
   if (code != platform::kOk && code != platform::kFileNotFound) return;  // the listings above told
   for (const platform::FileInfo& entry : entries) {
-    if (!entry.isDirectory || entry.lookCode != platform::kOk || !platform::IsLockLeftoverName(entry.name)) continue;
-    // A taker makes and removes one within a moment; a minute is long.
-    // Nobody sets these times back: removing one early is harmless anyway.
-    if (entry.modifiedNs > options_.nowNs - kLockLeftoverAgeNs) continue;
-    Add(Damage::kLockLeftover, platform::StoredName(entry.name), -1,
-        "a lock taker that ended left it beside a lock; it holds nothing");
+    if (!entry.isDirectory || entry.lookCode != platform::kOk) continue;
+    const std::string name = platform::StoredName(entry.name);
+    if (platform::IsLockLeftoverName(entry.name)) {
+      // A taker makes and removes one within a moment; a minute is long.
+      // Nobody sets these times back: removing one early is harmless anyway.
+      if (entry.modifiedNs > options_.nowNs - kLockLeftoverAgeNs) continue;
+      Add(Damage::kLockLeftover, name, -1, "a lock taker that ended left it beside a lock; it holds nothing");
+      continue;
+    }
+    const std::string_view ending = std::string_view(entry.name).substr(std::max<size_t>(entry.name.size(), 4) - 4);
+    if (!platform::EqualsIgnoreCase(ending, ".LCK")) continue;
+    // A lock: judged as every taker judges it, by the share's clock.
+    platform::LockState state = platform::LockState::kNone;
+    if (platform::JudgeLock(platform::JoinPath(mail_.MailDir(), entry.name), state) != platform::kOk) continue;
+    if (state == platform::LockState::kStale)
+      Add(Damage::kLockLeftover, name, -1, "a lock whose holder has ended or stalled for longer than a lock lasts");
+    else if (state == platform::LockState::kDatedAhead)
+      Add(Damage::kLockLeftover, name, -1,
+          "a lock dated ahead of the share's clock (a clock set back, a backup restored); it would hold until then");
   }
 }
 
@@ -386,7 +399,13 @@ RepairResult RepairStore(TMail& mail, const StoreReport& report, const std::stri
     if (f.kind != Damage::kLockLeftover) continue;
     const platform::FoundName found = mail.FindName(f.file);
     if (found.code == platform::kFileNotFound) continue;  // gone meanwhile
-    const int code = found.code != platform::kOk ? found.code : platform::RemoveLockLeftover(found.path);
+    // A lock is broken as a taker breaks it, and only when it is still
+    // stale now; a leftover holds nothing and simply goes.
+    const bool lock = !platform::IsLockLeftoverName(platform::FileNamePart(found.path));
+    const int code = found.code != platform::kOk ? found.code
+                     : lock                      ? platform::BreakStaleLock(found.path)
+                                                 : platform::RemoveLockLeftover(found.path);
+    if (code == platform::kSharingViolation) continue;  // held anew meanwhile: no damage now
     if (code != platform::kOk && code != platform::kFileNotFound) fail(f.file, "it was not removed", code);
     else ++result.leftoversRemoved;
   }

@@ -108,8 +108,11 @@ int TMail::OpenMailbox(std::string_view key, Mode mode) {
         // Opening with creation finds an existing file as it is and creates a
         // missing one, so a mailbox that another copy creates at the same
         // moment is retried like any busy one instead of failing.
-        code = mailbox_.Open(path, platform::ShareMode::kCreate);
-        if (code == platform::kOk) code = mailboxLock_.Take(platform::LockDirectory::For(path));
+        // The lock first, then the file: a share's client may answer the
+        // size of a file opened earlier from its own cache, and every
+        // decision under the lock must rest on what the server holds now.
+        code = mailboxLock_.Take(platform::LockDirectory::For(path));
+        if (code == platform::kOk) code = mailbox_.Open(path, platform::ShareMode::kCreate);
         if (code != platform::kOk) CloseMailbox();
         if (code == platform::kAccessDenied) ui_.PauseMs(kAccessDeniedPauseMs);
         if ((code != platform::kAccessDenied && code != platform::kSharingViolation) || attempt >= kOpenAttempts)
@@ -200,6 +203,7 @@ int TMail::AppendOpen(const RecordBytes& record, const std::function<int()>& che
   if (code == platform::kOk) code = MailboxSize(size);
   if (code != platform::kOk) return Finish(code);
   const int64_t end = size / static_cast<int64_t>(kRecordSize) * static_cast<int64_t>(kRecordSize);
+  if ((code = mailboxLock_.Confirm()) != platform::kOk) return Finish(code);
   code = mailbox_.WriteAt(end, record.data(), record.size());
   if (code == platform::kOk) code = mailbox_.Flush();
   if (code != platform::kOk) mailbox_.Truncate(size);  // leave no half-written record
@@ -303,7 +307,8 @@ int TMail::MarkAsRead(const std::string& textFile, int& index) {
 int TMail::MarkOpenRecord(int index, RecordBytes& bytes) {
   int code = platform::kOk;
   if (AddReadMark(bytes)) {
-    code = mailbox_.WriteAt(RecordOffset(index), bytes.data(), bytes.size());
+    code = mailboxLock_.Confirm();
+    if (code == platform::kOk) code = mailbox_.WriteAt(RecordOffset(index), bytes.data(), bytes.size());
     if (code == platform::kOk) code = mailbox_.Flush();
   }
   return Finish(code);
@@ -356,6 +361,7 @@ int TMail::DeleteOpenRecord(int index, int64_t records, const RecordBytes& bytes
     // is put back as it was.
     RecordBytes unnamed = bytes;
     ForgetTextFile(unnamed);
+    if ((code = mailboxLock_.Confirm()) != platform::kOk) return Finish(code);
     code = mailbox_.WriteAt(offset, unnamed.data(), unnamed.size());
     if (code == platform::kOk) code = platform::DeleteFile(text.path, /*clearAttributes=*/true);
     if (code == platform::kFileNotFound) code = platform::kOk;  // gone meanwhile
@@ -373,7 +379,8 @@ int TMail::DeleteOpenRecord(int index, int64_t records, const RecordBytes& bytes
   // next look drops the second one (RepeatedRecords).
   const int64_t tailStart = offset + static_cast<int64_t>(kRecordSize);
   const int64_t tailSize = records * static_cast<int64_t>(kRecordSize) - tailStart;
-  if (tailSize > 0) code = mailbox_.WriteAt(offset, all.data() + tailStart, static_cast<size_t>(tailSize));
+  code = mailboxLock_.Confirm();
+  if (code == platform::kOk && tailSize > 0) code = mailbox_.WriteAt(offset, all.data() + tailStart, static_cast<size_t>(tailSize));
   if (code == platform::kOk) code = mailbox_.Truncate((records - 1) * static_cast<int64_t>(kRecordSize));
   if (code == platform::kOk) code = mailbox_.Flush();
   return Finish(code);
@@ -443,7 +450,8 @@ int TMail::RemoveLeftoverRecords(const std::vector<int>& indexes, const std::vec
   }
   const size_t tailSize = wholeSize - first * kRecordSize;
   if (kept.size() == tailSize) return Finish(platform::kOk);
-  if (!kept.empty()) code = mailbox_.WriteAt(RecordOffset(static_cast<int>(first)), kept.data(), kept.size());
+  code = mailboxLock_.Confirm();
+  if (code == platform::kOk && !kept.empty()) code = mailbox_.WriteAt(RecordOffset(static_cast<int>(first)), kept.data(), kept.size());
   if (code == platform::kOk)
     code = mailbox_.Truncate(static_cast<int64_t>(first * kRecordSize + kept.size()));
   if (code == platform::kOk) code = mailbox_.Flush();
@@ -463,6 +471,7 @@ int TMail::CutTornTail(const std::function<int(std::string_view tail)>& keep, in
   std::string tail(static_cast<size_t>(size - whole), '\0');
   code = mailbox_.ReadAt(whole, tail.data(), tail.size());
   if (code == platform::kOk) code = keep(tail);
+  if (code == platform::kOk) code = mailboxLock_.Confirm();
   if (code == platform::kOk) code = mailbox_.Truncate(whole);
   if (code == platform::kOk) code = mailbox_.Flush();
   if (code == platform::kOk) cut = size - whole;
@@ -499,13 +508,14 @@ int TMail::MergeMailbox(const std::string& twin, const std::string& into, int& m
   moved = 0;
   const std::string intoPath = platform::JoinPath(mailDir_, platform::DiskName(into));
   const std::string twinPath = platform::JoinPath(mailDir_, platform::DiskName(twin));
-  int code = mailbox_.Open(intoPath, platform::ShareMode::kUpdate);
-  if (code == platform::kOk) code = mailboxLock_.Take(platform::LockDirectory::For(intoPath));
+  // Each lock before its file, as OpenMailbox takes them.
+  int code = mailboxLock_.Take(platform::LockDirectory::For(intoPath));
+  if (code == platform::kOk) code = mailbox_.Open(intoPath, platform::ShareMode::kUpdate);
   if (code != platform::kOk) return Finish(code);
   platform::SharedFile from;
   platform::LockDirectory fromLock;
-  code = from.Open(twinPath, platform::ShareMode::kUpdate);
-  if (code == platform::kOk) code = fromLock.Take(platform::LockDirectory::For(twinPath));
+  code = fromLock.Take(platform::LockDirectory::For(twinPath));
+  if (code == platform::kOk) code = from.Open(twinPath, platform::ShareMode::kUpdate);
   int64_t intoSize = 0, fromSize = 0;
   if (code == platform::kOk) code = MailboxSize(intoSize);
   if (code == platform::kOk) code = from.Size(fromSize);
@@ -527,6 +537,8 @@ int TMail::MergeMailbox(const std::string& twin, const std::string& into, int& m
     added.insert(added.end(), take.begin() + static_cast<std::ptrdiff_t>(at),
                  take.begin() + static_cast<std::ptrdiff_t>(at + kRecordSize));
   }
+  if ((code = mailboxLock_.Confirm()) == platform::kOk) code = fromLock.Confirm();
+  if (code != platform::kOk) return Finish(code);
   if (!added.empty()) code = mailbox_.WriteAt(intoEnd, added.data(), added.size());
   if (code == platform::kOk) code = mailbox_.Flush();
   if (code != platform::kOk) {
@@ -536,7 +548,8 @@ int TMail::MergeMailbox(const std::string& twin, const std::string& into, int& m
   moved = static_cast<int>(added.size() / kRecordSize);
   // Only now the twin goes: emptied first, so that a copy that opened it
   // meanwhile finds nothing to show twice.
-  code = from.Truncate(0);
+  code = fromLock.Confirm();
+  if (code == platform::kOk) code = from.Truncate(0);
   if (code == platform::kOk) code = from.Flush();
   if (code == platform::kOk) code = from.CloseAndRemove(twinPath, /*clearAttributes=*/false);
   if (code == platform::kFileNotFound) code = platform::kOk;  // its name is another file's now: it stays
@@ -619,6 +632,8 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int
     const std::string name = MessageFileName(key, now, attempt);
     if (TakenInOtherLetters(name)) continue;
     const std::string candidate = platform::JoinPath(directory, name);
+    // A copy that stalled past the lock's lease may no longer pick.
+    if ((failure = namesLock.Confirm()) != platform::kOk) return false;
     const int code = text.Open(candidate, platform::ShareMode::kCreateNew);
     if (code == platform::kOk) {
       path = candidate;

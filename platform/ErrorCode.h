@@ -39,6 +39,10 @@ enum ErrorCode : int {
   // A file of the program's own kinds (a profile or .INF file, a lexicon)
   // larger than such a file may be; it is not read.
   kFileTooLarge = 10007,
+  // A lock on a file of the Mail Directory was broken by another copy while
+  // this one stalled (longer than a lock lasts); nothing was written under
+  // it.
+  kLockLost = 10009,
   // A failure with no twin among the codes above is reported as this base
   // plus the system's own error number; SystemErrorText() describes it.
   kSystemErrorBase = 20000,

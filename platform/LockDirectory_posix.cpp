@@ -51,7 +51,11 @@ int LookAtLock(const std::string& path, bool& isDirectory, int64_t& changedNs) {
 }
 
 int RenameEntry(const std::string& from, const std::string& to) {
-  return sys::Rename(from.c_str(), to.c_str()) == 0 ? kOk : CodeFromErrno(errno, IoOp::kWrite);
+  if (sys::RenameNoReplace(from.c_str(), to.c_str()) == 0) return kOk;
+  const int err = errno;
+  // Something stands there: a lock, or whatever else is then judged.
+  if (err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == EISDIR) return kFileExists;
+  return CodeFromErrno(err, IoOp::kWrite);
 }
 
 int CreateOwner(const std::string& path, const std::string& text) {
@@ -59,6 +63,35 @@ int CreateOwner(const std::string& path, const std::string& text) {
   if (fd < 0) return CodeFromErrno(errno, IoOp::kOpen);
   const int code = WriteAll(fd, text);
   sys::Close(fd);
+  return code;
+}
+
+int ReadOwner(const std::string& path, std::string& text, size_t limit) {
+  text.clear();
+  const int fd = sys::Open(path.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+  if (fd < 0) return PathErrorCode(errno, path, IoOp::kOpen);
+  int code = kOk;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = sys::Read(fd, buffer, sizeof buffer);
+    if (n < 0) code = CodeFromErrno(errno, IoOp::kRead);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) {
+      code = kFileTooLarge;
+      break;
+    }
+  }
+  sys::Close(fd);
+  if (code != kOk) text.clear();
+  return code;
+}
+
+int RewriteOwner(const std::string& path, const std::string& text) {
+  const int fd = sys::Open(path.c_str(), O_WRONLY | O_NOFOLLOW, kSharedFileMode);
+  if (fd < 0) return CodeFromErrno(errno, IoOp::kOpen);
+  int code = WriteAll(fd, text);
+  if (sys::Close(fd) != 0 && code == kOk) code = CodeFromErrno(errno, IoOp::kWrite);
   return code;
 }
 

@@ -27,7 +27,9 @@ int MakeLock(const std::string& path);
 // kFileNotFound when it is gone, or the code of the failure.
 int LookAtLock(const std::string& path, bool& isDirectory, int64_t& changedNs);
 
-// Renames an entry; kFileNotFound when it is gone.  Returns 0 or a code.
+// Renames an entry, never over another: kFileExists then (where the share
+// offers no such rename, a directory that holds nothing may be replaced),
+// kFileNotFound when `from` is gone.  Returns 0 or a code.
 int RenameEntry(const std::string& from, const std::string& to);
 
 // Creates the new file `path` (never through a link, never over an entry)
@@ -35,6 +37,16 @@ int RenameEntry(const std::string& from, const std::string& to);
 // Returns 0, or the code of the creation or of the write (the file then
 // stays, empty or cut short).
 int CreateOwner(const std::string& path, const std::string& text);
+
+// Reads the OWNER `path` (never through a link), at most `limit` bytes
+// (kFileTooLarge past them): kFileNotFound when it is not there,
+// kPathNotFound when its lock is gone.  As few calls as can be: a holder
+// makes this look before each write.  Returns 0 or a code.
+int ReadOwner(const std::string& path, std::string& text, size_t limit);
+
+// Writes the existing file `path` anew with `text` (of the length it has),
+// so that the share dates it now.  Returns 0 or a code.
+int RewriteOwner(const std::string& path, const std::string& text);
 
 // Removes an entry as RemovePatiently does.  Returns 0 or a code.
 int RemoveEntry(const std::string& path, bool directory);

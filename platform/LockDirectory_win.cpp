@@ -64,12 +64,28 @@ int LookAtLock(const std::string& path, bool& isDirectory, int64_t& changedNs) {
 }
 
 int RenameEntry(const std::string& from, const std::string& to) {
-  return sys::Move(from, to, 0) ? kOk : GoneOrCode(GetLastError(), IoOp::kWrite);
+  if (sys::Move(from, to, 0)) return kOk;
+  const DWORD err = GetLastError();
+  // Something stands there: a lock, or whatever else is then judged.
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return kFileExists;
+  return GoneOrCode(err, IoOp::kWrite);
 }
 
 int CreateOwner(const std::string& path, const std::string& text) {
   HANDLE file = sys::CreateFile(path, GENERIC_WRITE, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return CodeFromWin32(GetLastError(), IoOp::kOpen);
+  const int code = WriteAll(file, text, 0);
+  sys::Close(file);
+  return code;
+}
+
+int ReadOwner(const std::string& path, std::string& text, size_t limit) {
+  return ReadSmallFile(path, text, limit);
+}
+
+int RewriteOwner(const std::string& path, const std::string& text) {
+  HANDLE file = sys::CreateFile(path, GENERIC_WRITE, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (file == INVALID_HANDLE_VALUE) return GoneOrCode(GetLastError(), IoOp::kOpen);
   const int code = WriteAll(file, text, 0);
   sys::Close(file);
   return code;

@@ -217,7 +217,7 @@ int WriteProfileString(const std::string& path, std::string_view section, std::s
     Profile profile = Profile::Parse(bytes);
     profile.SetValue(section, key, value);
     return profile.Serialize();
-  });
+  }, [&guard] { return guard.Confirm(); });
 }
 
 }  // namespace platform

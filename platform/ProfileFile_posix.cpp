@@ -79,7 +79,8 @@ int WriteInPlace(const std::string& path, Links links, std::string_view bytes) {
 
 }  // namespace
 
-int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change) {
+int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change,
+                  const std::function<int()>& confirm) {
   int code = kOk;
   int fd = LockForWriting(path, links, code);
   if (fd < 0) return code;
@@ -90,7 +91,8 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
   if (code == kOk) {
     const std::string serialized = change(bytes);
     const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
-    code = WriteTemporary(temporary, serialized, st.st_mode);
+    if (confirm) code = confirm();
+    if (code == kOk) code = WriteTemporary(temporary, serialized, st.st_mode);
     if (code == kOk && sys::Rename(temporary.c_str(), path.c_str()) != 0) {
       int err = errno;
       // Some share clients refuse to replace a file that is open: once more

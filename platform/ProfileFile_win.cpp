@@ -14,7 +14,8 @@
 
 namespace platform {
 
-int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change) {
+int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change,
+                  const std::function<int()>& confirm) {
   int code = kOk;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int waited = 0;; waited += kProfileLockRetryMs) {
@@ -29,6 +30,7 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
   }
   std::string bytes;
   code = ProfileReadCode(ReadAll(file, bytes, 0, kProfileRewriteReadLimit), bytes);
+  if (code == kOk && confirm) code = confirm();
   if (code == kOk) code = OverwriteInPlace(file, change(bytes));
   // Closing drops the lock.
   if (!sys::Close(file) && code == kOk) code = CodeFromWin32(GetLastError(), IoOp::kWrite);

@@ -29,6 +29,9 @@ inline int ProfileReadCode(int readCode, const std::string& bytes) {
 // ever sees half a file.  The caller holds the file's lock directory.
 // Returns 0 or the code of the failure (32 when the lock stayed taken); the
 // file is unchanged on failure.
-int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change);
+// `confirm`, when given, is asked right before the file is written, and
+// its failure writes nothing.
+int RewriteLocked(const std::string& path, Links links, const std::function<std::string(std::string_view)>& change,
+                  const std::function<int()>& confirm = {});
 
 }  // namespace platform

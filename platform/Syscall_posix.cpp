@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 
 #include "platform/FaultSeam.h"
@@ -175,6 +176,15 @@ int Unlink(const char* path) {
 
 int Rename(const char* from, const char* to) {
   KV_FAULT_OR(kRename, -1);
+  return ::rename(from, to);
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+  KV_FAULT_OR(kRename, -1);
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;  // not offered by this file system
+#endif
   return ::rename(from, to);
 }
 

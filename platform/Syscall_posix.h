@@ -41,6 +41,11 @@ int StatSync(const char* path, struct stat* st);
 int Utimensat(const char* path, const struct timespec times[2]);
 int Unlink(const char* path);
 int Rename(const char* from, const char* to);
+// A rename that never replaces what stands at `to` (EEXIST then), where the
+// system and the file system offer one; elsewhere a plain rename, which
+// still never replaces a directory that holds something.  Counts as
+// "rename".
+int RenameNoReplace(const char* from, const char* to);
 int Ftruncate(int fd, off_t size);
 int Chmod(const char* path, mode_t mode);
 int Fchmod(int fd, mode_t mode);

@@ -842,25 +842,43 @@ TEST_F(Kvmailctl, ARegistryOrMailboxThatIsNoFileIsToldAtOnce) {
 namespace {
 
 // A lock taker killed between making a probe of the share's clock (or
-// moving a stale lock aside) and removing it leaves a directory that holds
-// nothing: the store check reports it once it is old, and the repair
-// removes it, and nothing else.
+// making its lock, or moving a lock aside) and removing it leaves a
+// directory that holds nothing; a holder that ended elsewhere leaves its
+// lock; a clock set back leaves a lock dated ahead.  The store check
+// reports each once it is old, and the repair removes them, and nothing
+// else: a lock that is held stays.
 TEST_F(Kvmailctl, LockLeftoversAreReportedAndRemoved) {
-  for (const char* name : {"MSGNAMES.LCK.otherbox-4242-0.NOW", "BOB.LST.LCK.otherbox-4242-1.OLD", "KEEP.LCK"}) {
-    std::filesystem::create_directory(dir.File(name));
-    if (std::string(name).find(".OLD") != std::string::npos) WriteFile(dir.File(name) + "/OWNER", "otherbox 4242 x\n");
-    std::filesystem::last_write_time(dir.File(name), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  using Clock = std::filesystem::file_time_type::clock;
+  struct Planted {
+    const char* name;
+    Clock::duration age;
+    bool removed;
+  };
+  const Planted planted[] = {
+      {"MSGNAMES.LCK.otherbox-4242-0.NOW", std::chrono::hours(1), true},
+      {"BOB.LST.LCK.otherbox-4242-1.OLD", std::chrono::hours(1), true},
+      {"BOB.LST.LCK.otherbox-4242-2.NEW", std::chrono::hours(1), true},
+      {"MSGNAMES.LCK.fresh-1-0.NOW", std::chrono::seconds(0), false},  // a taker at work
+      {"CAROL.LST.LCK", std::chrono::hours(1), true},                  // its holder long gone
+      {"MAILBOX.INI.LCK", -std::chrono::hours(24), true},              // dated a day ahead
+      {"DAVE.LST.LCK", std::chrono::seconds(2), false},                // held
+  };
+  for (const Planted& p : planted) {
+    std::filesystem::create_directory(dir.File(p.name));
+    const std::string owner = dir.File(p.name) + "/OWNER";
+    if (std::string(p.name).find(".NOW") == std::string::npos) {
+      WriteFile(owner, "otherbox 4242 2026-12-13T10:00:00 otherbox-4242-1-x\n");
+      std::filesystem::last_write_time(owner, Clock::now() - p.age);
+    }
+    std::filesystem::last_write_time(dir.File(p.name), Clock::now() - p.age);
   }
-  std::filesystem::create_directory(dir.File("MSGNAMES.LCK.fresh-1-0.NOW"));  // made just now: a taker at work
   Result r = Run("check --store --orphan-age 0");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("lock leftovers: 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("lock leftovers: 5\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MAILBOX.INI.LCK: a lock dated ahead"), std::string::npos) << r.out;
   r = Run("check --repair");
-  EXPECT_NE(r.out.find("removed: 2 lock leftovers\n"), std::string::npos) << r.out << r.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.File("MSGNAMES.LCK.otherbox-4242-0.NOW")));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("BOB.LST.LCK.otherbox-4242-1.OLD")));
-  EXPECT_TRUE(std::filesystem::exists(dir.File("MSGNAMES.LCK.fresh-1-0.NOW")));
-  EXPECT_TRUE(std::filesystem::exists(dir.File("KEEP.LCK")));
+  EXPECT_NE(r.out.find("removed: 5 lock leftovers\n"), std::string::npos) << r.out << r.err;
+  for (const Planted& p : planted) EXPECT_EQ(std::filesystem::exists(dir.File(p.name)), !p.removed) << p.name;
 }
 
 }  // namespace

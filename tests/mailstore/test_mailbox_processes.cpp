@@ -52,7 +52,10 @@ TEST_F(MailboxProcesses, AnUpdateMeetsAnotherCopysLock) {
   // The holder's share mode refuses the open itself, before any lock.
   EXPECT_EQ(platform::faults::CallCount("open"), 12);  // two cycles of six attempts
 #else
-  EXPECT_EQ(platform::faults::CallCount("lock"), 12);  // two cycles of six attempts
+  // The holder's lock directory turns each attempt away before its file is
+  // opened: one rename that finds the lock's name taken.
+  EXPECT_EQ(platform::faults::CallCount("rename"), 12);  // two cycles of six attempts
+  EXPECT_EQ(platform::faults::CallCount("lock"), 0);
 #endif
   EXPECT_EQ(ui.CountOf("ask"), 2);
   EXPECT_TRUE(ui.pauses.empty());

@@ -164,7 +164,9 @@ TEST_F(SharedDirectoryTest, AMessageNameTakenInOtherLettersIsTaken) {
 }
 
 TEST_F(SharedDirectoryTest, AReservationWhoseCloseFailsLeavesNoText) {
-  platform::faults::Arm("close", 2, EIO);  // the first closes the names lock's OWNER
+  // The names lock's OWNER is closed three times first: once written, once
+  // read back before the creation, once read back at the lock's release.
+  platform::faults::Arm("close", 4, EIO);
   std::string path;
   EXPECT_FALSE(mail.CreateMessageFile(path));
   platform::faults::Clear();

@@ -60,11 +60,20 @@ class LockDirectoryTest : public ::testing::Test {
   std::vector<std::string> Entries() const { return dir.Names(); }
 
   // A lock another holder left: `owner` in its OWNER (none when null),
-  // made `age` seconds ago.
+  // made or last renewed `age` seconds ago (ahead when negative).
   void Plant(const char* owner, int age) {
     std::filesystem::create_directory(lock);
     if (owner != nullptr) WriteFile(lock + "/OWNER", owner);
-    ASSERT_EQ(platform::SetModifiedTime(lock, platform::NowNs() - age * 1000000000LL), 0);
+    Date(age);
+  }
+
+  // Dates the lock as one made or renewed `age` seconds ago.
+  void Date(int age) {
+    const int64_t when = platform::NowNs() - age * 1000000000LL;
+    if (std::filesystem::exists(lock + "/OWNER")) {
+      ASSERT_EQ(platform::SetModifiedTime(lock + "/OWNER", when), 0);
+    }
+    ASSERT_EQ(platform::SetModifiedTime(lock, when), 0);
   }
 
   TempDir dir;
@@ -131,8 +140,86 @@ INSTANTIATE_TEST_SUITE_P(
         // A taker that ended between creating its OWNER and writing it.
         FoundLock{"ownerEmptyJustMade", "", 1, false},
         FoundLock{"ownerEmptyOld", "", 10, true},
-        FoundLock{"ownerGarbled", "\x01\x02 -5", 30, false}),
+        FoundLock{"ownerGarbled", "\x01\x02 -5", 30, false},
+        // A server clock set back, or a restored backup: a lock dated far
+        // ahead would otherwise hold until that day.
+        FoundLock{"otherHostSlightlyAhead", "elsewhere 123 x\n", -30, false},
+        FoundLock{"otherHostFarAhead", "elsewhere 123 x\n", -120, true},
+        FoundLock{"ownerlessFarAhead", "-", -3600, true}),
     [](const auto& info) { return info.param.name; });
+
+// A holder that stalled past the lease had its lock broken and taken by
+// another: it learns so before it writes, and its release leaves the other
+// holder's lock where it is.
+TEST_F(LockDirectoryTest, AHolderWhoseLockWasBrokenNeverActsOnIt) {
+  for (const bool confirmsFirst : {true, false}) {
+    LockDirectory stalled, next;
+    ASSERT_EQ(stalled.Take(lock), 0);
+    EXPECT_EQ(stalled.Confirm(), 0);
+    Date(120);  // as if it had stalled two minutes
+    ASSERT_EQ(next.Take(lock), 0);
+    const std::string nextOwner = ReadFile(lock + "/OWNER");
+    if (confirmsFirst) {
+      EXPECT_EQ(stalled.Confirm(), platform::kLockLost);
+      EXPECT_FALSE(stalled.IsHeld());
+      EXPECT_EQ(stalled.Release(), 0);
+    } else {
+      EXPECT_EQ(stalled.Release(), platform::kLockLost);
+    }
+    EXPECT_EQ(ReadFile(lock + "/OWNER"), nextOwner) << confirmsFirst;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"BOB.LST.LCK"});
+    EXPECT_EQ(next.Confirm(), 0);
+    EXPECT_EQ(next.Release(), 0);
+    EXPECT_TRUE(Entries().empty());
+  }
+  // Gone altogether (broken, and the breaker done with it) is lost as well.
+  LockDirectory stalled;
+  ASSERT_EQ(stalled.Take(lock), 0);
+  std::filesystem::remove_all(lock);
+  EXPECT_EQ(stalled.Confirm(), platform::kLockLost);
+  EXPECT_TRUE(Entries().empty());
+}
+
+// A holder at work renews its lease, so that age alone never breaks it: its
+// OWNER is dated anew once a quarter of the lease has passed.
+TEST_F(LockDirectoryTest, AHolderAtWorkIsNeverBrokenForAge) {
+  testing_support::SetEnv("KVMAIL_LOCK_STALE_SECONDS", "4");
+  LockDirectory holder, other;
+  ASSERT_EQ(holder.Take(lock), 0);
+  const std::string owner = ReadFile(lock + "/OWNER");
+  Date(3);  // nearly stale by the share's clock
+  platform::SleepMs(1100);
+  EXPECT_EQ(holder.Confirm(), 0);
+  EXPECT_EQ(ReadFile(lock + "/OWNER"), owner);
+  EXPECT_EQ(other.Take(lock), platform::kSharingViolation);
+  EXPECT_EQ(holder.Confirm(), 0);
+  testing_support::UnsetEnv("KVMAIL_LOCK_STALE_SECONDS");
+}
+
+// What a check of the store sees, and what it may break.
+TEST_F(LockDirectoryTest, JudgedAndBrokenAsATakerWould) {
+  platform::LockState state{};
+  ASSERT_EQ(platform::JudgeLock(lock, state), 0);
+  EXPECT_EQ(state, platform::LockState::kNone);
+  EXPECT_EQ(platform::BreakStaleLock(lock), 0);
+  LockDirectory holder;
+  ASSERT_EQ(holder.Take(lock), 0);
+  ASSERT_EQ(platform::JudgeLock(lock, state), 0);
+  EXPECT_EQ(state, platform::LockState::kHeld);
+  EXPECT_EQ(platform::BreakStaleLock(lock), platform::kSharingViolation);
+  Date(-7200);
+  ASSERT_EQ(platform::JudgeLock(lock, state), 0);
+  EXPECT_EQ(state, platform::LockState::kDatedAhead);
+  Date(7200);
+  ASSERT_EQ(platform::JudgeLock(lock, state), 0);
+  EXPECT_EQ(state, platform::LockState::kStale);
+  EXPECT_EQ(platform::BreakStaleLock(lock), 0);
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(holder.Confirm(), platform::kLockLost);
+  WriteFile(lock, "not a lock");
+  ASSERT_EQ(platform::JudgeLock(lock, state), 0);
+  EXPECT_EQ(state, platform::LockState::kNotALock);
+}
 
 // On a disk of this machine the byte-range lock is enough, and a lock
 // directory would cost more than a delivery: none is made unless asked.
@@ -158,9 +245,11 @@ TEST_F(LockDirectoryTest, SomethingElseInItsPlaceIsNeverRemoved) {
 }
 
 // Whatever call fails on the way in, the caller learns it and nothing is
-// left behind; a lock that was taken is released whole.
+// left behind; a lock that was taken is released whole, or, when its
+// release fails, stays as a lock or a leftover that a check removes.
 TEST_F(LockDirectoryTest, AFailureAnywhereLeavesNothingBehind) {
-  for (const char* call : {"mkdir", "chmod", "create", "write", "close", "unlink", "rmdir", "stat"}) {
+  for (const char* call :
+       {"mkdir", "chmod", "create", "write", "close", "rename", "open", "read", "unlink", "rmdir", "stat"}) {
     for (int nth = 1; nth <= 2; ++nth) {
       platform::faults::Clear();
       platform::faults::Arm(call, nth, EIO);
@@ -170,12 +259,11 @@ TEST_F(LockDirectoryTest, AFailureAnywhereLeavesNothingBehind) {
       const int released = taker.Release();
       EXPECT_FALSE(taker.IsHeld());
       platform::faults::Clear();
-      // Only a release that failed leaves its lock, to be broken later as
-      // any lock of a holder gone; no name of the taker's stays otherwise.
-      const std::string removal(call);
-      if (released != 0 && (removal == "unlink" || removal == "rmdir")) {
-        EXPECT_EQ(Entries(), std::vector<std::string>{"BOB.LST.LCK"}) << call << nth;
-        std::filesystem::remove_all(lock);
+      if (released != 0) {
+        for (const std::string& name : Entries()) {
+          EXPECT_TRUE(name == "BOB.LST.LCK" || platform::IsLockLeftoverName(name)) << call << nth << name;
+          std::filesystem::remove_all(dir.File(name));
+        }
       }
       EXPECT_TRUE(Entries().empty()) << call << nth;
     }

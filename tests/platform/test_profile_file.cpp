@@ -182,7 +182,11 @@ TEST_F(ProfileFileTest, AClientRefusingToReplaceAnOpenFileLosesNoChange) {
   for (int err : {EBUSY, EACCES, EPERM}) {
     for (bool always : {false, true}) {
       platform::faults::Clear();
-      platform::faults::Arm("rename", 1, err, /*sticky=*/always);
+      // The first rename gives the lock its name; the second replaces the
+      // file, and the third (once more, closed) is refused as well when
+      // the client always refuses.
+      platform::faults::Arm("rename", 2, err);
+      if (always) platform::faults::Arm("rename", 3, err);
       const std::string value = std::to_string(err) + (always ? "in place" : "closed");
       ASSERT_EQ(platform::WriteProfileString(path, "USERS", "ALICE", value), 0) << value;
       EXPECT_EQ(ReadFile(path), "[USERS]\r\nBOB=1\r\nALICE=" + value + "\r\n");  // cut to its length
