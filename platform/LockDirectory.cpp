@@ -24,6 +24,8 @@ namespace {
 constexpr int kTakeAttempts = 3;  // a lock released or broken meanwhile is tried again
 constexpr size_t kOwnerLimit = 512;
 constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int kMoveAttempts = 50;
+constexpr int kMovePauseMs = 10;
 
 // How long a lock lasts without renewal.  Test builds may shorten it, so
 // that a stall past it takes seconds rather than minutes.
@@ -93,6 +95,19 @@ std::string OwnerText(const std::string& token) {
   std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                 now.minute, now.second);
   return lockdir::HostName() + " " + std::to_string(lockdir::ProcessId()) + " " + when + " " + token + "\n";
+}
+
+// A share refuses to rename a directory while another copy holds a file in
+// it open (a taker reading the OWNER to judge the lock), for a moment only:
+// such a refusal is met with patience, as a removal is.
+int MoveEntry(const std::string& from, const std::string& to) {
+  int code = kOk;
+  for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
+    if (attempt > 1) SleepMs(kMovePauseMs);
+    code = lockdir::RenameEntry(from, to);
+    if (code != kAccessDenied && code != kSharingViolation) break;
+  }
+  return code;
 }
 
 // The share's "now": the time it gives a directory made now beside the
@@ -176,13 +191,13 @@ int BreakWhenStale(const std::string& path) {
   if (state == LockState::kHeld) return kSharingViolation;
 
   const std::string aside = path + "." + OwnTag() + ".OLD";
-  if (const int code = lockdir::RenameEntry(path, aside)) return code == kFileNotFound ? kOk : code;
+  if (const int code = MoveEntry(path, aside)) return code == kFileNotFound ? kOk : code;
   Found moved;
   const int movedCode = LookAt(aside, moved);
   if (movedCode != kOk || !moved.Same(judged)) {
     // Released and taken anew between the judging and the move: that
     // holder keeps it.
-    if (lockdir::RenameEntry(aside, path) == kOk) return kSharingViolation;
+    if (MoveEntry(aside, path) == kOk) return kSharingViolation;
     // Taken once more meanwhile: the one moved aside has lost its lock, as
     // its holder learns before it writes.
   }
@@ -253,7 +268,7 @@ int LockDirectory::Take(const std::string& path) {
   // (a full disk) proves nothing, and the lock is not taken.
   int code = lockdir::CreateOwner(made + "/OWNER", owner);
   for (int attempt = 1; code == kOk; ++attempt) {
-    code = lockdir::RenameEntry(made, path);
+    code = MoveEntry(made, path);
     if (code != kFileExists) break;
     if ((code = BreakWhenStale(path)) != kOk) break;
     if (attempt >= kTakeAttempts) code = kSharingViolation;
@@ -308,7 +323,7 @@ int LockDirectory::Release() {
   Forget();
   // Moved aside first: what is then read there cannot change under us.
   const std::string aside = path + "." + OwnTag() + ".OLD";
-  if (const int code = lockdir::RenameEntry(path, aside)) return code == kFileNotFound ? kLockLost : code;
+  if (const int code = MoveEntry(path, aside)) return code == kFileNotFound ? kLockLost : code;
   std::string found;
   const int code = lockdir::ReadOwner(aside + "/OWNER", found, kOwnerLimit);
   if (code != kOk || found != owner) {
@@ -316,7 +331,7 @@ int LockDirectory::Release() {
     // that cannot be read now): back to where it was, untouched, to be
     // judged as any other.  Should that fail, its holder finds it gone
     // before it writes.
-    lockdir::RenameEntry(aside, path);
+    MoveEntry(aside, path);
     return code == kOk || code == kFileNotFound ? kLockLost : code;
   }
   return RemoveLockLeftover(aside);

@@ -55,6 +55,11 @@ int RenameEntry(const std::string& from, const std::string& to) {
   const int err = errno;
   // Something stands there: a lock, or whatever else is then judged.
   if (err == ENOTEMPTY || err == EEXIST || err == ENOTDIR || err == EISDIR) return kFileExists;
+  // Some share clients give a refusal for any failed rename (sshfs answers
+  // "operation not permitted" when the server found the name taken): taken
+  // is what a look there says.
+  struct stat st {};
+  if ((err == EPERM || err == EACCES) && sys::StatSync(to.c_str(), &st) == 0) return kFileExists;
   return CodeFromErrno(err, IoOp::kWrite);
 }
 

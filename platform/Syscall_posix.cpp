@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -182,8 +183,13 @@ int Rename(const char* from, const char* to) {
 int RenameNoReplace(const char* from, const char* to) {
   KV_FAULT_OR(kRename, -1);
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;  // not offered by this file system
+  // Once refused as not offered (the share's client), not asked again.
+  static std::atomic<bool> offered{true};
+  if (offered.load(std::memory_order_relaxed)) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    offered.store(false, std::memory_order_relaxed);
+  }
 #endif
   return ::rename(from, to);
 }

@@ -7,6 +7,11 @@
 #   bindfs  one folder mounted three times by bindfs with lock forwarding,
 #           the same run
 #   profile the profile-file tests with their scratch folder on the share
+#   sshfs   an SSH server on 127.0.0.1 only (its own configuration, keys and
+#           port in the scratch folder), its folder mounted twice through
+#           sshfs with the default options, the same run; then lock holders
+#           stalled between two calls (stops.sh); then both again through
+#           two mounts with dir_cache=no
 # Each store is checked from the server's side afterwards (stress.sh):
 # records lost, torn, duplicated, sharing a text, texts without a record.
 # Everything started here is stopped and unmounted on the way out, also
@@ -15,6 +20,7 @@
 #
 # Usage: share.sh STRESS_SH KVMAILCTL STORE_CHECK KILL_AT PROFILE_TEST
 set -u
+stops=$(dirname "$1")/stops.sh
 stress=$1
 ctl=$2
 check=$3
@@ -24,7 +30,7 @@ profiletest=$5
 skip() { echo "share: skipped ($1)"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "mounting needs root here"
 [ -c /dev/fuse ] && [ -r /dev/fuse ] || skip "no /dev/fuse"
-for tool in smbd smbnetfs bindfs fusermount3 ss; do
+for tool in smbd smbnetfs bindfs fusermount3 ss sshfs /usr/sbin/sshd ssh-keygen; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 ss -Hltn 'sport = :445' | grep -q . && skip "port 445 is taken by another server"
@@ -32,6 +38,7 @@ ss -Hltn 'sport = :445' | grep -q . && skip "port 445 is taken by another server
 work=$(mktemp -d /tmp/kvmail-share.XXXXXX)
 mounts=()
 smbpid=
+sshpid=
 cleanup() {
   local m
   for m in "${mounts[@]}"; do fusermount3 -u "$m" 2>/dev/null || fusermount3 -uz "$m" 2>/dev/null; done
@@ -40,6 +47,7 @@ cleanup() {
     for _ in $(seq 50); do kill -0 "$smbpid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$smbpid" 2>/dev/null
   fi
+  [ -n "$sshpid" ] && kill "$sshpid" 2>/dev/null
   pkill -f "smbd .*-s $work/smb.conf" 2>/dev/null
   pkill -f "smbnetfs $work/" 2>/dev/null
   rm -rf "$work"
@@ -148,6 +156,58 @@ for n in 1 2 3; do
   views+=("$point")
 done
 run_stress bindfs: "$work/bound" "${views[@]}"
+
+# The SSH server: loopback only, a port of its own, keys made here.
+h=$work/ssh
+mkdir -p "$h" /run/sshd
+ssh-keygen -q -t ed25519 -N '' -f "$h/host" && ssh-keygen -q -t ed25519 -N '' -f "$h/client" &&
+  cp "$h/client.pub" "$h/authorized_keys" || { echo "share: FAILED (no SSH keys could be made)"; exit 1; }
+port=
+for _ in $(seq 50); do
+  candidate=$((20000 + RANDOM % 40000))
+  ss -Hltn "sport = :$candidate" | grep -q . || { port=$candidate; break; }
+done
+cat >"$h/sshd_config" <<EOF
+ListenAddress 127.0.0.1
+Port $port
+HostKey $h/host
+AuthorizedKeysFile $h/authorized_keys
+PermitRootLogin prohibit-password
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+PidFile $h/sshd.pid
+Subsystem sftp internal-sftp
+EOF
+/usr/sbin/sshd -D -f "$h/sshd_config" -E "$h/sshd.log" &
+sshpid=$!
+for _ in $(seq 100); do ss -Hltn "sport = :$port" | grep -q . && break; sleep 0.1; done
+ss -Hltn "sport = :$port" | grep -q . || { echo "share: FAILED (the SSH server did not start)"; cat "$h/sshd.log"; exit 1; }
+
+# mount_sshfs FOLDER POINT [OPTIONS]: the server's FOLDER through sshfs, as
+# one machine sees it, added to the views.
+mount_sshfs() {
+  local point=$work/$2
+  mkdir -p "$point"
+  sshfs -p "$port" -o "IdentityFile=$h/client,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes${3:+,$3}" \
+    "root@127.0.0.1:$1" "$point" 2>>"$h/sshfs.log" || return 1
+  mounts+=("$point")
+  views+=("$point")
+}
+
+for options in "" dir_cache=no; do
+  label=sshfs:
+  [ -n "$options" ] && label="sshfs $options:"
+  folder=$work/sshshare${options:+nc}
+  mkdir -p "$folder"
+  views=()
+  for n in 1 2; do
+    mount_sshfs "$folder" "ssh${options:+nc}$n" "$options" || { echo "share: FAILED (sshfs could not mount)"; cat "$h/sshfs.log"; exit 1; }
+  done
+  run_stress "$label" "$folder" "${views[@]}"
+  bash "$stops" "$label" "$ctl" "$check" "$folder" "${views[@]}" || failed=1
+done
 
 [ $failed -eq 0 ] || echo "share: FAILED"
 exit $failed
