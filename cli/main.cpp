@@ -228,7 +228,7 @@ bool Session::LogIn() {
 bool Session::MailDirExists() {
   const std::string& mailDir = mail_.MailDir();
   platform::FileInfo info;
-  const int code = platform::StatFile(mailDir, info);
+  const int code = platform::StatFilePatiently(mailDir, info);
   if (code != 0 || !info.isDirectory) {
     // A look that failed says why; only a missing folder or something else
     // in its place is "invalid".

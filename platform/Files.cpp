@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "platform/EntryLook.h"
 #include "platform/ErrorCode.h"
 #include "platform/Path.h"
@@ -34,6 +35,16 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+int StatFilePatiently(const std::string& path, FileInfo& info) {
+  int code = kOk;
+  for (int pauseMs = 100;; pauseMs *= 2) {
+    code = StatFile(path, info);
+    const bool ioError = code == kDeviceReadFault || code == kReadError || code == kDeviceWriteFault;
+    if (!ioError || pauseMs > 1600) return code;
+    SleepMs(pauseMs);
+  }
 }
 
 bool FileExists(const std::string& path) {

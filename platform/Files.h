@@ -53,6 +53,14 @@ enum class Links { kFollow, kRefuse };
 // With kRefuse a final link is described itself (isLink), not followed.
 int StatFile(const std::string& path, FileInfo& info, Links links = Links::kFollow);
 
+// StatFile for a look that decides whether to go on at all (is the Mail
+// Directory there?): a look that fails with an I/O error is asked again
+// with growing pauses, about three seconds in all, because some share
+// clients keep a failure for seconds and answer every look with it
+// meanwhile (smbnetfs keeps one for three).  Any other answer is returned
+// at once.
+int StatFilePatiently(const std::string& path, FileInfo& info);
+
 // Returns true when a file or directory exists at `path`.
 bool FileExists(const std::string& path);
 

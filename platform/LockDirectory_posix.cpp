@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
@@ -37,8 +40,18 @@ int MakeLock(const std::string& path) {
     const int err = errno;
     return err == EEXIST ? kFileExists : err == ENOENT ? kPathNotFound : CodeFromErrno(err, IoOp::kOpen);
   }
-  // The group may break a lock of a holder that ended, whatever the umask.
-  sys::Chmod(path.c_str(), kLockMode);
+  // The group may break a lock of a holder that ended, whatever the umask
+  // (asked of this process alone, without a call to the share).
+  static const bool umaskTakesGroup = [] {
+    // Read where the system tells it, never by setting it: another thread
+    // may be creating a file at this moment.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("Umask:", 0) == 0) return (std::strtoul(line.c_str() + 6, nullptr, 8) & 0070) != 0;
+    return true;  // not told: assume it does
+  }();
+  if (umaskTakesGroup) sys::Chmod(path.c_str(), kLockMode);
   return kOk;
 }
 
@@ -86,6 +99,9 @@ int ReadOwner(const std::string& path, std::string& text, size_t limit) {
       code = kFileTooLarge;
       break;
     }
+    // A plain file gives less than was asked only at its end: no second
+    // call to hear so (each is a round trip on a share).
+    if (static_cast<size_t>(n) < sizeof buffer) break;
   }
   sys::Close(fd);
   if (code != kOk) text.clear();

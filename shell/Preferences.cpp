@@ -14,7 +14,7 @@ namespace {
 std::string ExistingDirectoryFromEnvironment(const char* name) {
   const std::string dir = platform::GetEnv(name);
   platform::FileInfo info;
-  return !dir.empty() && platform::StatFile(dir, info) == 0 && info.isDirectory ? dir : std::string();
+  return !dir.empty() && platform::StatFilePatiently(dir, info) == 0 && info.isDirectory ? dir : std::string();
 }
 
 ColourElement Element(const char* name, bool selected) {

@@ -206,8 +206,11 @@ TEST_F(Kvmailctl, FailuresAreToldAndLoseNothing) {
   EXPECT_EQ(r.err, "The disk is full!\n\nMail to BOB was not sent.\n");
 
   // A look at the Mail Directory that fails (a share client under load
-  // answers EIO) says so; only a missing folder is "invalid".
-  r = Run("--maildir '" + dir.path() + "' --user alice list", "", "KVMAIL_FAULTS=stat:1:EIO");
+  // answers EIO) is asked again for a few seconds, and then says so; only a
+  // missing folder is "invalid".
+  r = Run("--maildir '" + dir.path() + "' --user alice list", "", "KVMAIL_FAULTS=stat:1:EIO,stat:2:EIO");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run("--maildir '" + dir.path() + "' --user alice list", "", "KVMAIL_FAULTS=stat:1+:EIO");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Mail Directory " + dir.path() + ": Device read fault!\n");
 

@@ -254,6 +254,21 @@ TEST_F(FilesTest, StatTellsAMissingFileFromAMissingDirectory) {
   EXPECT_EQ(platform::StatFile(dir.File("nowhere/none.lst"), info), 3);
 }
 
+// A share client that keeps a failed look for a few seconds (answering
+// every look with an I/O error meanwhile) does not refuse a send at once;
+// a folder that is not there is said at once.
+TEST_F(FilesTest, AnIoErrorOfALookThatDecidesIsAskedAgain) {
+  platform::FileInfo info;
+  platform::faults::Arm("stat", 1, EIO);
+  platform::faults::Arm("stat", 2, EIO);
+  EXPECT_EQ(platform::StatFilePatiently(dir.path(), info), 0);
+  EXPECT_TRUE(info.isDirectory);
+  EXPECT_EQ(platform::faults::CallCount("stat"), 3);
+  platform::faults::Clear();
+  EXPECT_EQ(platform::StatFilePatiently(dir.File("missing"), info), platform::kFileNotFound);
+  EXPECT_EQ(platform::faults::CallCount("stat"), 2);  // the second tells which part is missing
+}
+
 TEST_F(FilesTest, ExclusiveCreationRefusesATakenName) {
   EXPECT_EQ(platform::CreateExclusive(dir.File("0001ABCD.MSG")), 0);
   EXPECT_EQ(platform::CreateExclusive(dir.File("0001ABCD.MSG")), platform::kFileExists);
