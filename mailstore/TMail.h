@@ -29,17 +29,20 @@
 //  - Byte-range locks and exclusive creation do not hold through every
 //    share client, so every change also takes a lock directory that holds
 //    everywhere (LockDirectory.h): "<mailbox>.LCK" beside the mailbox for
-//    the length of an update-mode open (taken once the file's lock is,
+//    the length of an update-mode open (taken before the file is opened,
 //    removed after its close), and "MSGNAMES.LCK" while a sender picks a
-//    text name.  A lock whose holder ended is broken: at once when the
-//    holder ran on this host, after a minute by the share's clock
-//    otherwise.  Copies that know nothing of the directories lose nothing
-//    by them: no byte of theirs changes.  On a disk of this machine, where
-//    the byte-range lock and exclusive creation hold for every copy, the
-//    directories are left out (LockDirectory.h).
+//    text name.  Every write under such a lock is preceded by Confirm():
+//    a copy that stalled until its lock was broken (a minute by the
+//    share's clock) writes nothing and reports kLockLost.  Copies that
+//    know nothing of the directories lose nothing by them: no byte of
+//    theirs changes.  On a disk of this machine, where the byte-range lock
+//    and exclusive creation hold for every copy, the directories are left
+//    out (LockDirectory.h).
 //  - Sizes read under a lock come from the server, never from a client's
-//    cache: a cached size would put a record over one another machine has
-//    just appended.
+//    cache: the mailbox is opened after its lock directory is taken and
+//    its size asked through that handle, since a client may answer the
+//    size of a file opened earlier from its cache, and a cached size would
+//    put a record over one another machine has just appended.
 //
 // A record names its text file with the sending copy's path.  Only the file
 // name counts (after the last "\", "/" or ":"), joined with our own Mail
