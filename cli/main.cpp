@@ -33,6 +33,11 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 // How much of a message is converted for the terminal at a time.
 constexpr size_t kOutputPiece = 64 * 1024;
+constexpr int kReadAttempts = 3;  // looks at a mailbox other copies keep changing
+
+std::string MailboxBusyText(int index) {
+  return "The mailbox is in use by another copy; message " + std::to_string(index) + " could not be read. Try again.";
+}
 
 const char* const kUsage =
     "Usage: kvmailctl [OPTIONS] COMMAND [ARGUMENTS]\n"
@@ -304,16 +309,27 @@ bool Session::Listed(int index) {
   if (index < session_.LineCount()) return true;
   // A mailbox another copy holds lists nothing: that is no missing message.
   const bool busy = scanner.RebuildPending() && scanner.LastProblem() == 0;
-  user_.ShowErrorText(busy ? "The mailbox is in use by another copy; message " + std::to_string(index) +
-                                 " could not be read. Try again."
-                           : "There is no message " + std::to_string(index) + ".");
+  user_.ShowErrorText(busy ? MailboxBusyText(index) : "There is no message " + std::to_string(index) + ".");
   return false;
 }
 
 int Session::Read(int index) {
-  if (!Listed(index)) return kExitFailure;
-  const shell::MailSession::OpenedMessage opened = session_.OpenMessage(index);
-  if (opened.outcome != shell::MailSession::Opened::kShown) return kExitFailure;  // what went wrong was said
+  // Other copies may change the mailbox between the look that lists it
+  // and the reading: the newest list is looked at again, a few times.
+  shell::MailSession::OpenedMessage opened;
+  for (int attempt = 1;; ++attempt) {
+    if (!Listed(index)) return kExitFailure;
+    opened = session_.OpenMessage(index);
+    if (opened.outcome != shell::MailSession::Opened::kListChanged || attempt >= kReadAttempts) break;
+  }
+  if (opened.outcome != shell::MailSession::Opened::kShown) {
+    // Said already, unless the mailbox could not be read or kept changing.
+    if (opened.outcome == shell::MailSession::Opened::kListChanged || opened.readCode == platform::kSharingViolation)
+      user_.ShowErrorText(MailboxBusyText(index));
+    else if (opened.readCode != 0)
+      mail_.ShowIoError(opened.readCode);
+    return kExitFailure;
+  }
   // A piece of lines at a time: a long text is not held twice over.  --raw
   // gives a script the stored bytes, never a terminal.
   const bool asStored = options_.raw && !platform::StdoutIsTerminal();

@@ -224,12 +224,13 @@ MailSession::OpenedMessage MailSession::OpenMessage(int line, const mailstore::U
   OpenedMessage opened;
   if (line < 0 || line >= LineCount()) return opened;
   mailstore::MessageRecord record;
-  if (mail_.ReadMessage(lines_.RecordIndex(line), record) != platform::kOk) return opened;
+  if ((opened.readCode = mail_.ReadMessage(lines_.RecordIndex(line), record)) != platform::kOk) return opened;
   if (const std::string_view listed = lines_.TextFileName(line); !SameMessage(record.textFile, listed) && !listed.empty()) {
     // The mailbox changed since the list was built: build it again rather
     // than show another message than the line says.
     scanner_.RequestRebuild();
     scanner_.ScanMailbox();
+    opened.outcome = Opened::kListChanged;
     return opened;
   }
   if (shown_ && SameMessage(record.textFile, shown_->textFile)) {

@@ -173,16 +173,19 @@ class MailSession : private mailstore::InboxView {
   // Its line in the In Box as last built, or -1.
   int ShownLine() const;
 
-  enum class Opened { kNothing, kAlreadyShown, kShown };
+  // kListChanged: the mailbox changed since the In Box was built (it is
+  // built anew; the line may now be another message).
+  enum class Opened { kNothing, kAlreadyShown, kShown, kListChanged };
   struct OpenedMessage {
     Opened outcome = Opened::kNothing;
+    int readCode = 0;                 // why the record could not be read (not reported)
     mailstore::MessageRecord record;  // its date without the read mark
     std::string text;                 // as the reader sees it (unscrambled)
     bool asStored = false;            // the text is the file's, byte for byte (it was not scrambled)
     int markCode = 0;                 // the failure to mark it as read, if any
   };
-  // Shows the message of line `line`: reads its record (nothing happens
-  // when that fails), and when it is not the one shown already reads its
+  // Shows the message of line `line`: reads its record (nothing else
+  // happens when that fails: `readCode` says why), and when it is not the one shown already reads its
   // text, unscrambling a scrambled one (`step` as for PlainMessageText),
   // marks it as read and updates its line through the view.  A message
   // whose text file is gone is told, removed and the In Box rebuilt; a text

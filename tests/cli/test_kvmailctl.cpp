@@ -844,6 +844,16 @@ TEST_F(Kvmailctl, ARegistryOrMailboxThatIsNoFileIsToldAtOnce) {
 
 namespace {
 
+// A mailbox that another copy holds while the message is read: said,
+// never a silent failure.
+TEST_F(Kvmailctl, AReadThatMeetsAnotherCopysLockSaysSo) {
+  ASSERT_EQ(Run("--user alice send --subject hi BOB", "x\n").status, 0);
+  const Result r = Run("--user bob read 0", "", "KVMAIL_FAULTS=lock:2+:EAGAIN");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "The mailbox is in use by another copy; message 0 could not be read. Try again.\n");
+  EXPECT_EQ(Run("--user bob read 0").out, "x\n");
+}
+
 // A lock taker killed between making a probe of the share's clock (or
 // making its lock, or moving a lock aside) and removing it leaves a
 // directory that holds nothing; a holder that ended elsewhere leaves its

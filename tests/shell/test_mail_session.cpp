@@ -246,7 +246,7 @@ TEST_F(MailSessionTest, AListOutOfStepWithTheMailboxIsRebuiltInsteadOfShowingAno
   // longer has a record, line 0 stands for "two".
   int index = 0;
   ASSERT_EQ(mail.DeleteMessage(TextFileOf(0), index), 0);
-  EXPECT_EQ(session.OpenMessage(0).outcome, MailSession::Opened::kNothing);
+  EXPECT_EQ(session.OpenMessage(0).outcome, MailSession::Opened::kListChanged);
   ASSERT_EQ(view.lines.size(), 1u);
   EXPECT_EQ(view.Subject(0), "two");
   EXPECT_EQ(session.OpenMessage(0).outcome, MailSession::Opened::kShown);
