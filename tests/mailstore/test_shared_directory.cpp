@@ -164,10 +164,17 @@ TEST_F(SharedDirectoryTest, AMessageNameTakenInOtherLettersIsTaken) {
 }
 
 TEST_F(SharedDirectoryTest, AReservationWhoseCloseFailsLeavesNoText) {
-  // The names lock's OWNER is closed three times first: once written, once
-  // read back before the creation, once read back at the lock's release.
-  platform::faults::Arm("close", 4, EIO);
+  // The reservation's close is the last of its calls: the names lock's
+  // OWNER is closed before it (written, read back before the creation and
+  // at the lock's release), as many times as a reservation that ends well
+  // shows.
   std::string path;
+  platform::faults::Clear();
+  ASSERT_TRUE(mail.CreateMessageFile(path));
+  const int closes = platform::faults::CallCount("close");
+  fs::remove(path);
+  platform::faults::Clear();
+  platform::faults::Arm("close", closes, EIO);
   EXPECT_FALSE(mail.CreateMessageFile(path));
   platform::faults::Clear();
   for (const auto& entry : fs::directory_iterator(dir.path()))

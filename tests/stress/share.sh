@@ -5,7 +5,8 @@
 #           as two machines would mount it; 8 senders split across the
 #           mounts, the owner listing, reading and deleting through one
 #   bindfs  one folder mounted three times by bindfs with lock forwarding,
-#           the same run
+#           the same run; then lock holders stalled between two calls
+#           (stops.sh) through two mounts without lock forwarding
 #   profile the profile-file tests with their scratch folder on the share
 #   sshfs   an SSH server on 127.0.0.1 only (its own configuration, keys and
 #           port in the scratch folder), its folder mounted twice through
@@ -156,6 +157,19 @@ for n in 1 2 3; do
   views+=("$point")
 done
 run_stress bindfs: "$work/bound" "${views[@]}"
+
+# Two mounts that pass no byte-range lock on: only the lock directory
+# keeps stalled holders from each other.
+mkdir -p "$work/unforwarded"
+views=()
+for n in 1 2; do
+  point=$work/plain$n
+  mkdir -p "$point"
+  bindfs --multithreaded "$work/unforwarded" "$point" || { echo "share: FAILED (bindfs)"; exit 1; }
+  mounts+=("$point")
+  views+=("$point")
+done
+bash "$stops" "bindfs without forwarding:" "$ctl" "$check" "$work/unforwarded" "${views[@]}" || failed=1
 
 # The SSH server: loopback only, a port of its own, keys made here.
 h=$work/ssh
