@@ -242,8 +242,8 @@ void Checker::CheckLockLeftovers() {
       Add(Damage::kLockLeftover, name, -1, "a lock taker that ended left it beside a lock; it holds nothing");
       continue;
     }
-    const std::string_view ending = std::string_view(entry.name).substr(std::max<size_t>(entry.name.size(), 4) - 4);
-    if (!platform::EqualsIgnoreCase(ending, ".LCK")) continue;
+    const std::string_view lockName = entry.name;
+    if (lockName.size() < 4 || !platform::EqualsIgnoreCase(lockName.substr(lockName.size() - 4), ".LCK")) continue;
     // A lock: judged as every taker judges it, by the share's clock.
     platform::LockState state = platform::LockState::kNone;
     if (platform::JudgeLock(platform::JoinPath(mail_.MailDir(), entry.name), state) != platform::kOk) continue;

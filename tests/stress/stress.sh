@@ -289,9 +289,10 @@ repair() {
   done
   # Two senders of an old file stand between their text and their record,
   # holding the text: one before writing it (its first write is the names
-  # lock's OWNER), one before locking the mailbox.  The repairs take every
-  # text no record names for an orphan at once, and must leave these.
-  local stoppedAt=(write:2:STOP lock:2:STOP) stoppedPids=() s
+  # lock's OWNER), one before making the mailbox's lock (its first making
+  # is the names lock's).  The repairs take every text no record names for
+  # an orphan at once, and must leave these.
+  local stoppedAt=(write:2:STOP mkdir:2:STOP) stoppedPids=() s
   for s in 0 1; do
     printf 'text of stopped%s\r\n' "$s" >"$work/old/stopped$s"
     touch -d '3 hours ago' "$work/old/stopped$s"
