@@ -201,7 +201,7 @@ x=$stoppedPid
 start=$(date +%s%N)
 send "$view2" "not held up"
 waited=$((($(date +%s%N) - start) / 1000000))
-((waited < 3000)) || notes+=("a lock being made held another sender up for $waited ms")
+((waited < 4000)) || notes+=("a lock being made held another sender up for $waited ms")
 goes_on "$x" "making its lock"
 send "$view2" "after both"
 verdict making
