@@ -380,7 +380,8 @@ int TMail::DeleteOpenRecord(int index, int64_t records, const RecordBytes& bytes
   const int64_t tailStart = offset + static_cast<int64_t>(kRecordSize);
   const int64_t tailSize = records * static_cast<int64_t>(kRecordSize) - tailStart;
   code = mailboxLock_.Confirm();
-  if (code == platform::kOk && tailSize > 0) code = mailbox_.WriteAt(offset, all.data() + tailStart, static_cast<size_t>(tailSize));
+  if (code == platform::kOk && tailSize > 0)
+    code = mailbox_.WriteAt(offset, all.data() + tailStart, static_cast<size_t>(tailSize));
   if (code == platform::kOk) code = mailbox_.Truncate((records - 1) * static_cast<int64_t>(kRecordSize));
   if (code == platform::kOk) code = mailbox_.Flush();
   return Finish(code);
@@ -451,7 +452,8 @@ int TMail::RemoveLeftoverRecords(const std::vector<int>& indexes, const std::vec
   const size_t tailSize = wholeSize - first * kRecordSize;
   if (kept.size() == tailSize) return Finish(platform::kOk);
   code = mailboxLock_.Confirm();
-  if (code == platform::kOk && !kept.empty()) code = mailbox_.WriteAt(RecordOffset(static_cast<int>(first)), kept.data(), kept.size());
+  if (code == platform::kOk && !kept.empty())
+    code = mailbox_.WriteAt(RecordOffset(static_cast<int>(first)), kept.data(), kept.size());
   if (code == platform::kOk)
     code = mailbox_.Truncate(static_cast<int64_t>(first * kRecordSize + kept.size()));
   if (code == platform::kOk) code = mailbox_.Flush();

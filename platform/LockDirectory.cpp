@@ -303,7 +303,11 @@ int LockDirectory::Confirm() {
   if (code != kOk) return code;
   if (SteadyNs() - renewedNs_ > RenewAfterNs()) {
     // Written anew, the OWNER is dated by the share's clock again.
-    if (const int renewed = lockdir::RewriteOwner(path_ + "/OWNER", owner_)) return renewed;
+    if (const int renewed = lockdir::RewriteOwner(path_ + "/OWNER", owner_)) {
+      if (renewed != kFileNotFound && renewed != kPathNotFound) return renewed;
+      Forget();  // broken between the look and the renewal
+      return kLockLost;
+    }
     renewedNs_ = SteadyNs();
   }
   return kOk;

@@ -109,8 +109,8 @@ int ReadOwner(const std::string& path, std::string& text, size_t limit) {
 }
 
 int RewriteOwner(const std::string& path, const std::string& text) {
-  const int fd = sys::Open(path.c_str(), O_WRONLY | O_NOFOLLOW, kSharedFileMode);
-  if (fd < 0) return CodeFromErrno(errno, IoOp::kOpen);
+  const int fd = sys::Open(path.c_str(), O_WRONLY | O_NOFOLLOW);
+  if (fd < 0) return PathErrorCode(errno, path, IoOp::kOpen);
   int code = WriteAll(fd, text);
   if (sys::Close(fd) != 0 && code == kOk) code = CodeFromErrno(errno, IoOp::kWrite);
   return code;

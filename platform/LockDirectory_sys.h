@@ -45,7 +45,8 @@ int CreateOwner(const std::string& path, const std::string& text);
 int ReadOwner(const std::string& path, std::string& text, size_t limit);
 
 // Writes the existing file `path` anew with `text` (of the length it has),
-// so that the share dates it now.  Returns 0 or a code.
+// so that the share dates it now.  Returns 0, kFileNotFound or
+// kPathNotFound when it or its lock is gone, or a code.
 int RewriteOwner(const std::string& path, const std::string& text);
 
 // Removes an entry as RemovePatiently does.  Returns 0 or a code.
