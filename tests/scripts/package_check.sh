@@ -89,6 +89,7 @@ wait_for 60 is_shown '^KV Mailbox \(BOB' || fail "the installed program showed n
 # BOB has a new message, so its announcement comes, though on a busy machine
 # perhaps only seconds after the window; keys sent before it goes are lost.
 dismiss_notice 30 || fail "the installed program announced no new mail, or the announcement stayed"
+wait_for 10 is_shown '^KV Mailbox \(BOB' || fail "the window went when the announcement was answered"
 main=$(shown '^KV Mailbox \(BOB')
 xdotool windowactivate --sync "$main" key F1
 wait_for 30 is_shown '^KV Mailbox Help' || fail "F1 opened no help window: $(tail -5 "$work/kvmail.log")"

@@ -9,6 +9,7 @@
 #   wait_for SECONDS COMMAND...  runs COMMAND every tenth of a second until
 #                              it succeeds; fails after SECONDS
 #   shown PATTERN              the first visible window whose name matches
+#                              (prints nothing when there is none)
 #   is_shown PATTERN           whether there is one
 #   dismiss_notice SECONDS     answers the announcement of new mail with OK
 #                              once it shows, and waits until it has gone;
@@ -39,7 +40,17 @@ wait_for() {
   return 1
 }
 
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# A window that goes away while xdotool walks the tree (an announcement
+# answered a moment before) ends the search with an X error and no answer,
+# which is not "none shown": the search is made again.
+shown() {
+  local out
+  for _ in 1 2 3 4 5; do
+    out=$(xdotool search --onlyvisible --name "$1" 2>&1)
+    case $out in *"X Error"*) sleep 0.1 ;; *) break ;; esac
+  done
+  grep -m1 -x '[0-9][0-9]*' <<<"$out" || true
+}
 is_shown() { [ -n "$(shown "$1")" ]; }
 
 dismiss_notice() {
