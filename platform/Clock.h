@@ -23,6 +23,9 @@ class Clock {
   virtual LocalTime LocalNow() const = 0;
   // Milliseconds since midnight in coordinated universal time, 0 to 86,399,999.
   virtual uint32_t UtcMillisecondsSinceMidnight() const = 0;
+  // Milliseconds since 1970 in coordinated universal time: a count that
+  // never goes back with the seasons, as local time does.
+  virtual int64_t UtcMs() const = 0;
   // A millisecond counter that only moves forward and wraps round at 2^32.
   virtual uint32_t TickMs() const = 0;
 };

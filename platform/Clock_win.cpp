@@ -36,6 +36,8 @@ class WindowsClock final : public Clock {
     return static_cast<uint32_t>(((ms % 86400000) + 86400000) % 86400000);
   }
 
+  int64_t UtcMs() const override { return NowNs() / 1000000; }
+
   uint32_t TickMs() const override { return static_cast<uint32_t>(GetTickCount64()); }
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::array<std::string_view, kCallCount> kCallNames = {
     "open", "create", "read", "write", "fsync", "close", "lock", "stat", "unlink",
-    "rename", "truncate", "chmod", "opendir", "readdir", "clock", "mkdir", "utime", "rmdir", "access"};
+    "rename", "truncate", "chmod", "opendir", "readdir", "clock", "mkdir", "utime", "rmdir", "access", "unlock"};
 
 struct Fault {
   int call;

@@ -7,7 +7,7 @@ namespace platform::faults {
 // The calls a fault can be armed on, in the order of their names
 // (FaultInjection.h).
 enum Call { kOpen, kCreate, kRead, kWrite, kFsync, kClose, kLock, kStat, kUnlink,
-            kRename, kTruncate, kChmod, kOpendir, kReaddir, kClock, kMkdir, kUtime, kRmdir, kAccess, kCallCount };
+            kRename, kTruncate, kChmod, kOpendir, kReaddir, kClock, kMkdir, kUtime, kRmdir, kAccess, kUnlock, kCallCount };
 
 // A fault's error at or above this is a Windows error number (plus this),
 // not an errno value.

@@ -14,6 +14,13 @@
 namespace platform {
 namespace {
 
+// Drops the writers' lock, then closes: a share client may keep a lock that
+// only went with the close for a while after it.
+void UnlockAndClose(int fd) {
+  sys::Unlock(fd);
+  sys::Close(fd);
+}
+
 // Opens the file at `path` (creating it empty when missing) and takes the
 // writers' lock on it.  The lock sits on the file that the name denotes at
 // that moment; a writer that replaced the file meanwhile has made the lock
@@ -29,7 +36,7 @@ int LockForWriting(const std::string& path, Links links, int& code) {
       if (sys::Fstat(fd, &held) == 0 && namedCode == 0 && held.st_ino == named.st_ino &&
           held.st_dev == named.st_dev)
         return fd;
-      sys::Close(fd);  // replaced under us: lock the new file
+      UnlockAndClose(fd);  // replaced under us: lock the new file
       continue;
     }
     const int lockCode = CodeFromErrno(errno, IoOp::kLock);
@@ -99,7 +106,7 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
       // with ours closed (the lock directory still keeps writers out), and
       // where even that is refused, written in place.
       if (err == EBUSY || err == ETXTBSY || err == EACCES || err == EPERM) {
-        sys::Close(fd);
+        UnlockAndClose(fd);
         fd = -1;
         err = sys::Rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
         if (err == EBUSY || err == ETXTBSY || err == EACCES || err == EPERM) {
@@ -111,7 +118,7 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
       RemovePatiently(temporary, /*directory=*/false);
     }
   }
-  if (fd >= 0) sys::Close(fd);  // the byte-range lock goes with it
+  if (fd >= 0) UnlockAndClose(fd);
   return code;
 }
 

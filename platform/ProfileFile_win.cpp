@@ -32,7 +32,7 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
   code = ProfileReadCode(ReadAll(file, bytes, 0, kProfileRewriteReadLimit), bytes);
   if (code == kOk && confirm) code = confirm();
   if (code == kOk) code = OverwriteInPlace(file, change(bytes));
-  // Closing drops the lock.
+  sys::Unlock(file);  // before the close, as for every lock
   if (!sys::Close(file) && code == kOk) code = CodeFromWin32(GetLastError(), IoOp::kWrite);
   return code;
 }

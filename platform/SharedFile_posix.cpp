@@ -43,6 +43,9 @@ int SharedFile::Close() {
   if (fd_ < 0) return kOk;
   const int fd = fd_;
   fd_ = -1;
+  // The lock is dropped first, on its own: a share client may keep a lock
+  // that only went with the close for a while after the close.
+  sys::Unlock(fd);
   return sys::Close(fd) == 0 ? kOk : CodeFromErrno(errno, IoOp::kWrite);
 }
 

@@ -79,7 +79,9 @@ int SharedFile::Close() {
   if (handle_ == nullptr) return kOk;
   HANDLE file = AsHandle(handle_);
   handle_ = nullptr;
-  // Closing the handle drops its locks.
+  // The lock is dropped first, on its own; the close would drop it too,
+  // but a share may take its time over that.
+  sys::Unlock(file);
   return sys::Close(file) ? kOk : CodeFromWin32(GetLastError(), IoOp::kWrite);
 }
 

@@ -95,6 +95,19 @@ int Lock(int fd, short type) {
   return result;
 }
 
+int Unlock(int fd) {
+  KV_FAULT_OR(kUnlock, -1);
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  int result;
+  do result = ::fcntl(fd, F_OFD_SETLK, &lock);
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
 int Fstat(int fd, struct stat* st) {
   KV_FAULT_OR(kStat, -1);
   return ::fstat(fd, st);

@@ -25,6 +25,9 @@ ssize_t Write(int fd, const void* buffer, size_t size);
 int Fsync(int fd);
 int Close(int fd);
 int Lock(int fd, short type);  // F_OFD_SETLK on the whole file, never waits
+// Drops this descriptor's lock.  Made before every close of a locked file:
+// some share clients let a lock outlive its close for a while.
+int Unlock(int fd);
 int Fstat(int fd, struct stat* st);
 int Stat(const char* path, struct stat* st);
 int Lstat(const char* path, struct stat* st);

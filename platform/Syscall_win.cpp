@@ -97,6 +97,12 @@ BOOL Lock(HANDLE file, bool exclusive) {
   return LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &at);
 }
 
+BOOL Unlock(HANDLE file) {
+  KV_FAULT_OR(kUnlock, FALSE);
+  OVERLAPPED at = At(0);
+  return UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &at);
+}
+
 BOOL Size(HANDLE file, int64_t* size) {
   KV_FAULT_OR(kStat, FALSE);
   LARGE_INTEGER value;

@@ -29,6 +29,8 @@ BOOL Close(HANDLE file);                       // "close"
 // LockFileEx over the whole file (every byte there may ever be), shared or
 // exclusive, never waiting.
 BOOL Lock(HANDLE file, bool exclusive);        // "lock"
+// UnlockFileEx of that range, made before every close of a locked file.
+BOOL Unlock(HANDLE file);                      // "unlock"
 BOOL Size(HANDLE file, int64_t* size);         // "stat"
 BOOL SetSize(HANDLE file, int64_t size);       // "truncate"
 // GetFileInformationByHandle with the change time of FileBasicInfo.

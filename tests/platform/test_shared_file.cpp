@@ -3,6 +3,12 @@
 #include <cerrno>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "platform/ErrorCode.h"
 #include "platform/FaultInjection.h"
 #include "platform/SharedFile.h"
@@ -121,6 +127,31 @@ TEST_F(SharedFileTest, ReadsAndWritesAtPositions) {
   f.Close();
   EXPECT_EQ(ReadFile(path), "abcdefg");
 }
+
+#ifndef _WIN32
+// A holder stopped right at its close has let go of the file already: some
+// share clients keep a lock that goes only with the close for a while after
+// the close, so the lock is dropped on its own first.
+TEST_F(SharedFileTest, TheLockIsDroppedBeforeTheClose) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SharedFile held;
+    if (held.Open(path, ShareMode::kUpdate) != 0) _exit(2);
+    platform::faults::Arm("close", 1, platform::faults::kStop);
+    _exit(held.Close() == 0 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the holder ended before its close: " << status;
+  SharedFile next;
+  const int code = next.Open(path, ShareMode::kUpdate);
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(code, 0) << "the stopped holder still held the lock";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+#endif
 
 TEST_F(SharedFileTest, FailuresComeBackAsCodes) {
   SharedFile f;
