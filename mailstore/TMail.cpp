@@ -31,37 +31,22 @@ std::string RetryQuestion(std::string_view key, const std::string& reason) {
          "Do you want to attempt to send the message again?";
 }
 
-// The weight of a mailbox key: the sum of its character codes plus
-// 256 * (2^(n-1) - 1) for a key of n characters.
 // Whether a mailbox of `size` bytes may be read: 0, or kFileTooLarge.
 int SizeCode(int64_t size) {
   return size > kMaxMailboxRecords * static_cast<int64_t>(kRecordSize) ? platform::kFileTooLarge : platform::kOk;
 }
 
-uint32_t KeyWeight(std::string_view key) {
-  uint32_t w = 0, sum = 0;
-  for (char c : key) {
-    sum += static_cast<unsigned char>(c) + w;
-    w = w > 0 ? 2 * w : 256;
-  }
-  return sum;
-}
-
-// The local moment packed as a file date and time: the date in the upper 16
-// bits, the time (to two seconds) in the lower; 0 outside 1980 to 2099.
-uint32_t PackedDateTime(const platform::LocalTime& t) {
-  if (t.year < 1980 || t.year > 2099) return 0;
-  const uint32_t date = static_cast<uint32_t>((t.year - 1980) * 512 + t.month * 32 + t.day);
-  const uint32_t time = static_cast<uint32_t>(t.hour * 2048 + t.minute * 32 + t.second / 2);
-  return (date << 16) | time;
-}
-
 }  // namespace
 
-std::string MessageFileName(std::string_view key, const platform::LocalTime& time, uint32_t attempt) {
-  const uint32_t value = PackedDateTime(time) + 1000000000u + KeyWeight(key) + attempt;  // modulo 2^32
+uint32_t MessageNameValue(int64_t utcMs) {
+  const int64_t since = utcMs - kMessageNameEpochMs;
+  const int64_t quarters = since >= 0 ? since / 250 : -((249 - since) / 250);  // rounded down
+  return static_cast<uint32_t>(static_cast<uint64_t>(quarters));  // modulo 2^32
+}
+
+std::string MessageFileName(uint32_t value) {
   char name[16];
-  std::snprintf(name, sizeof name, "%04X%04X.MSG", value >> 16, value & 0xFFFFu);
+  std::snprintf(name, sizeof name, "%08X.MSG", value);
   return name;
 }
 
@@ -611,13 +596,13 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int
   int ignored = platform::kOk;
   int& failure = why ? *why : ignored;
   failure = platform::kOk;
-  const std::string key = MailboxKey(userName_);
-  const platform::LocalTime now = clock_.LocalNow();
-  // Every name before the last one this object created in the same two
-  // seconds for the same key is taken already (or was, and may be again):
-  // start after it instead of trying them all once more.
-  const std::string first = MessageFileName(key, now, 0);
-  uint32_t attempt = first == lastFirstName_ ? nextAttempt_ : 0;
+  // Names follow the clock: a name behind it is never tried, so a name
+  // once handed out, and freed since, does not come again within a cycle
+  // (MessageNameValue).  After a burst of more than four a second this
+  // object's names run ahead of the clock: it goes on after the last one
+  // rather than walking them all once more.
+  uint32_t first = MessageNameValue(clock_.UtcMs());
+  if (nextValue_ && static_cast<int32_t>(*nextValue_ - first) > 0) first = *nextValue_;
   // The record names the text file with its full path, whatever the Mail
   // Directory was given as.
   const std::string directory = platform::AbsolutePath(mailDir_);
@@ -630,8 +615,8 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int
   // name would write one text for two records.
   platform::LockDirectory namesLock;
   if ((failure = TakeNamesLock(namesLock, directory)) != platform::kOk) return false;
-  for (; attempt < kMaxCreateAttempts; ++attempt) {
-    const std::string name = MessageFileName(key, now, attempt);
+  for (uint32_t attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
+    const std::string name = MessageFileName(first + attempt);
     if (TakenInOtherLetters(name)) continue;
     const std::string candidate = platform::JoinPath(directory, name);
     // A copy that stalled past the lock's lease may no longer pick.
@@ -639,8 +624,7 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int
     const int code = text.Open(candidate, platform::ShareMode::kCreateNew);
     if (code == platform::kOk) {
       path = candidate;
-      lastFirstName_ = first;
-      nextAttempt_ = attempt + 1;
+      nextValue_ = first + attempt + 1;
       return true;
     }
     // Only a taken name is worth another try; any other failure (a missing

@@ -87,8 +87,7 @@ class TMail {
   void SetMailDir(std::string mailDir) {
     if (mailDir == mailDir_) return;
     mailDir_ = std::move(mailDir);
-    nextAttempt_ = 0;
-    lastFirstName_.clear();
+    nextValue_.reset();
     // A reading of another directory answers nothing here.
     if (index_) index_.emplace(mailDir_);
   }
@@ -325,14 +324,25 @@ class TMail {
   std::unique_ptr<platform::DirectoryReadingAhead> ahead_;
   int countCode_ = 0;
   bool indexFirst_ = false;  // during an Operation of kListDirectory
-  // Where the last CreateMessageFile left off: its first name and the next
-  // attempt after the one that succeeded.
-  std::string lastFirstName_;
-  uint32_t nextAttempt_ = 0;
+  // The value after the name the last CreateMessageFile made.
+  std::optional<uint32_t> nextValue_;
 };
 
-// The name a message text file tries first when created by the user whose
-// mailbox key is `key` at the local moment `time`, moved on by `attempt`.
-std::string MessageFileName(std::string_view key, const platform::LocalTime& time, uint32_t attempt);
+// Message text file names count quarter seconds of coordinated universal
+// time since 2000-01-01 in 8 hexadecimal digits, modulo 2^32: a cycle of
+// 34 years.  A sender tries the name of the present quarter second first,
+// then the ones after it, never one the clock has passed.  So once its
+// quarter second is over a name does not come again for 34 years: not
+// while a record, a stalled sender, a repair's orphan folder or a replica
+// that was away may still hold it (a freed name taken again would show
+// one user another's message).  Names made ahead of the clock, in a burst
+// of more than four a second, can come again only until the clock reaches
+// them; and a copy whose clock is behind another's can hand out again
+// what that one made in the difference.  Names of other programs (any 8
+// digits) are stepped over by the exclusive creation.
+inline constexpr int64_t kMessageNameEpochMs = 946684800000;  // 2000-01-01 00:00 UTC
+uint32_t MessageNameValue(int64_t utcMs);
+// "XXXXXXXX.MSG" of a value.
+std::string MessageFileName(uint32_t value);
 
 }  // namespace mailstore

@@ -194,15 +194,37 @@ TEST_F(TMailTest, AReadOnlyTextFileIsStillDeleted) {
   EXPECT_EQ(mail.CountMessages(), 0);
 }
 
-TEST_F(TMailTest, MessageFileNamesFollowTheKeyAndTheMoment) {
+TEST_F(TMailTest, MessageFileNamesFollowTheClock) {
   std::string path;
   ASSERT_TRUE(mail.CreateMessageFile(path));
-  EXPECT_EQ(path, MailFile("99223FC2.MSG"));
+  EXPECT_EQ(path, MailFile("CAA5B7C8.MSG"));
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
   ASSERT_TRUE(mail.CreateMessageFile(path));  // the same second: the next value
-  EXPECT_EQ(path, MailFile("99223FC3.MSG"));
+  EXPECT_EQ(path, MailFile("CAA5B7C9.MSG"));
   ASSERT_TRUE(mail.CreateMessageFile(path));
-  EXPECT_EQ(path, MailFile("99223FC4.MSG"));
+  EXPECT_EQ(path, MailFile("CAA5B7CA.MSG"));
+}
+
+// A name freed by a deletion (or moved away by a repair) is not handed out
+// again by a copy that knows nothing of it: not a quarter second later,
+// and not when local time is set back an hour in autumn.
+TEST_F(TMailTest, AFreedNameIsNotHandedOutAgain) {
+  struct Later {
+    const char* what;
+    int64_t utcStepMs;  // local time stays: the same second, or the hour again
+  };
+  for (const Later& later : {Later{"a quarter second later", 250}, Later{"an hour later, the clocks set back", 3600000}}) {
+    std::string made;
+    ASSERT_TRUE(mail.CreateMessageFile(made)) << later.what;
+    std::filesystem::remove(made);
+    clock.utcNowMs += later.utcStepMs;
+    TMail other(ui, clock);
+    other.SetMailDir(dir.path());
+    other.SetUserName("BOB");
+    std::string next;
+    ASSERT_TRUE(other.CreateMessageFile(next)) << later.what;
+    EXPECT_NE(next, made) << later.what;
+  }
 }
 
 TEST_F(TMailTest, ARunOfNamesOtherCopiesTookCostsOneReadingNotALookEach) {
@@ -211,16 +233,16 @@ TEST_F(TMailTest, ARunOfNamesOtherCopiesTookCostsOneReadingNotALookEach) {
 #endif
   // Other copies sent 40 messages in the same seconds, one of them from a
   // share that writes names in lower case.
-  for (uint32_t value = 0x99223FC2u; value < 0x99223FC2u + 40; ++value) {
+  for (uint32_t value = 0xCAA5B7C8u; value < 0xCAA5B7C8u + 40; ++value) {
     char name[16];
-    std::snprintf(name, sizeof name, value == 0x99223FD0u ? "%08x.msg" : "%08X.MSG", value);
+    std::snprintf(name, sizeof name, value == 0xCAA5B7D6u ? "%08x.msg" : "%08X.MSG", value);
     WriteFile(MailFile(name), "theirs\r\n");
   }
   platform::faults::Clear();
   std::string path;
   ASSERT_TRUE(mail.CreateMessageFile(path));
-  EXPECT_EQ(path, MailFile("99223FEA.MSG"));  // the first free name, as ever
-  EXPECT_EQ(ReadFile(MailFile("99223fd0.msg")), "theirs\r\n");
+  EXPECT_EQ(path, MailFile("CAA5B7F0.MSG"));  // the first free name, as ever
+  EXPECT_EQ(ReadFile(MailFile("caa5b7d6.msg")), "theirs\r\n");
   EXPECT_EQ(platform::faults::CallCount("opendir"), 1);
   // The first name and the free one are looked at in the spellings
   // writers give; the names between are answered by the reading.
@@ -232,31 +254,35 @@ TEST_F(TMailTest, ANameTakenInAnySpellingGetsNoTwin) {
   // Other copies' texts in the spellings shares and peers give them, with
   // MAILBOX.INI in place so that no login has read the directory.
   WriteFile(MailFile("MAILBOX.INI"), "[USERS]\r\n");
-  const char* const spellings[] = {"99223fc2.MSG", "99223FC3.msg", "99223fc4.msg"};
+  const char* const spellings[] = {"caa5b7c8.MSG", "CAA5B7C9.msg", "caa5b7ca.msg"};
   for (const char* name : spellings) WriteFile(MailFile(name), "theirs\r\n");
   std::string path;
   ASSERT_TRUE(mail.CreateMessageFile(path));
-  EXPECT_EQ(path, MailFile("99223FC5.MSG"));
+  EXPECT_EQ(path, MailFile("CAA5B7CB.MSG"));
   for (const char* name : spellings) EXPECT_EQ(ReadFile(MailFile(name)), "theirs\r\n") << name;
 
   // Within an operation whose reading of the directory has been made, a
   // name in any mix of cases is taken too.
-  WriteFile(MailFile("99223Fc6.Msg"), "theirs\r\n");
+  WriteFile(MailFile("CAA5b7Cc.Msg"), "theirs\r\n");
   const TMail::Operation operation(mail, TMail::Operation::kListDirectory);
-  EXPECT_EQ(mail.TextFileState("99223FC6.MSG"), 0);  // the look that reads the directory
+  EXPECT_EQ(mail.TextFileState("CAA5B7CC.MSG"), 0);  // the look that reads the directory
   ASSERT_TRUE(mail.CreateMessageFile(path));
-  EXPECT_EQ(path, MailFile("99223FC7.MSG"));
+  EXPECT_EQ(path, MailFile("CAA5B7CD.MSG"));
 }
 
-TEST(MessageFileName, WeightsOfKeys) {
-  const platform::LocalTime t{2026, 12, 7, 14, 15, 30};
-  const uint32_t base = 0x5D8771EFu + 1000000000u;
-  auto value = [&](std::string_view key) { return std::stoul(MessageFileName(key, t, 0).substr(0, 8), nullptr, 16); };
-  EXPECT_EQ(value("B"), base + 'B');
-  EXPECT_EQ(value("BOB"), base + 979);
-  EXPECT_EQ(value("ABCDEFGH"), base + 32512 + (65 + 66 + 67 + 68 + 69 + 70 + 71 + 72));
-  EXPECT_EQ(MessageFileName("", platform::LocalTime{1979, 1, 1, 0, 0, 0}, 5), "3B9ACA05.MSG");  // no date outside 1980-2099
-  EXPECT_EQ(MessageFileName("BOB", t, 1), "99223FC3.MSG");
+// Names count quarter seconds of universal time since 2000, modulo 2^32.
+TEST(MessageFileName, NamesFollowUniversalTime) {
+  struct Case {
+    int64_t utcMs;
+    const char* name;
+  };
+  for (const Case& c : {Case{kMessageNameEpochMs, "00000000.MSG"}, Case{kMessageNameEpochMs + 249, "00000000.MSG"},
+                        Case{kMessageNameEpochMs + 250, "00000001.MSG"},
+                        Case{1796649330000, "CAA5B7C8.MSG"},  // 2026-12-07 13:15:30
+                        Case{kMessageNameEpochMs + 250 * 0xFFFFFFFFLL, "FFFFFFFF.MSG"},
+                        Case{kMessageNameEpochMs + 250 * 0x100000000LL, "00000000.MSG"},  // after 34 years
+                        Case{kMessageNameEpochMs - 1, "FFFFFFFF.MSG"}})  // a clock set before 2000
+    EXPECT_EQ(MessageFileName(MessageNameValue(c.utcMs)), c.name) << c.utcMs;
 }
 
 TEST_F(TMailTest, ACreationRefusedAsAccessDeniedGoesOnWhenTheNameIsTaken) {
@@ -273,17 +299,17 @@ TEST_F(TMailTest, ACreationRefusedAsAccessDeniedGoesOnWhenTheNameIsTaken) {
     return other;
   };
   for (int err : {EPERM, EACCES}) {
-    WriteFile(MailFile("99223FC2.MSG"), "theirs\r\n");
+    WriteFile(MailFile("CAA5B7C8.MSG"), "theirs\r\n");
     platform::faults::Clear();
     platform::faults::Arm("create", 2, err);  // the first is the names lock's OWNER
     std::string path;
     ASSERT_TRUE(copy()->CreateMessageFile(path)) << err;
-    EXPECT_EQ(path, MailFile("99223FC3.MSG")) << err;
-    EXPECT_EQ(ReadFile(MailFile("99223FC2.MSG")), "theirs\r\n");
+    EXPECT_EQ(path, MailFile("CAA5B7C9.MSG")) << err;
+    EXPECT_EQ(ReadFile(MailFile("CAA5B7C8.MSG")), "theirs\r\n");
     // Refused for a name that is not there: the directory refuses, and no
     // other name would do better.
-    std::filesystem::remove(MailFile("99223FC2.MSG"));
-    std::filesystem::remove(MailFile("99223FC3.MSG"));
+    std::filesystem::remove(MailFile("CAA5B7C8.MSG"));
+    std::filesystem::remove(MailFile("CAA5B7C9.MSG"));
     platform::faults::Clear();
     platform::faults::Arm("create", 2, err, /*sticky=*/true);
     EXPECT_FALSE(copy()->CreateMessageFile(path)) << err;

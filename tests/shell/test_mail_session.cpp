@@ -206,7 +206,7 @@ TEST_F(MailSessionTest, TheShownMessageKeepsItsIdentityWhenTheListIsRebuilt) {
 
   // Another copy's work: the first message's text vanishes, new mail comes.
   std::filesystem::remove(TextFileOf(0));
-  clock.now.minute += 1;  // a later moment, so the freed name is not taken again
+  clock.utcNowMs += 60000;  // a later moment, so the freed name is not taken again
   Deliver("new");
   session.ScanMailbox();
   ASSERT_EQ(view.lines.size(), 3u);  // the dangling record went

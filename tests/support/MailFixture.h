@@ -26,7 +26,9 @@ class FakeClock : public platform::Clock {
   mutable uint32_t utcMs = 51330000;
   uint32_t utcStep = 1;
   uint32_t tick = 0;
+  int64_t utcNowMs = 1796649330000;  // 2026-12-07 13:15:30 UTC, the local moment above in Central Europe
   platform::LocalTime LocalNow() const override { return now; }
+  int64_t UtcMs() const override { return utcNowMs; }
   uint32_t UtcMillisecondsSinceMidnight() const override {
     const uint32_t now = utcMs;
     utcMs += utcStep;
