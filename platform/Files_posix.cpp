@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/EntryLook.h"
 #include "platform/Files.h"
+#include "platform/LockDirectory_sys.h"
 #include "platform/OpenFile_posix.h"
 #include "platform/Path.h"
 #include "platform/Syscall_posix.h"
@@ -52,6 +53,14 @@ int OpenErrorCode(int err, const std::string& path, Links links) {
 }
 
 }  // namespace
+
+int CatchUpWithServer(int fd, const std::string& path) {
+  if (lockdir::OnLocalDisk(path) || sys::Fsync(fd) == 0) return kOk;
+  const int err = errno;
+  // A file system without a flush has nothing held back to flush.
+  if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EROFS) return kOk;
+  return CodeFromErrno(err, IoOp::kRead);
+}
 
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

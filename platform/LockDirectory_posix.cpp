@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/ErrorCode.h"
@@ -120,16 +122,14 @@ int RemoveEntry(const std::string& path, bool directory) {
   return CodeFromErrno(RemovePatiently(path, directory), IoOp::kWrite);
 }
 
+namespace {
+
 // By the kind of file system: every copy that changes files on a disk of
 // this machine reaches them through this machine's kernel, whose
 // byte-range locks and exclusive creation they all see.  Anything else
 // (FUSE, SMB, NFS, a kind unknown here) may be a share reached by other
 // machines.
-bool OnLocalDisk(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct statfs fs {};
-  if (::statfs(folder.c_str(), &fs) != 0) return false;
+bool LocalKind(const struct statfs& fs) {
   static constexpr unsigned long kLocalKinds[] = {
       0xEF53,      // ext2, ext3, ext4
       0x58465342,  // xfs
@@ -147,6 +147,22 @@ bool OnLocalDisk(const std::string& path) {
   for (unsigned long kind : kLocalKinds)
     if (static_cast<unsigned long>(fs.f_type) == kind) return true;
   return false;
+}
+
+}  // namespace
+
+// A folder's answer is kept for the run: on a share every look costs a
+// round trip, and the kind of file system under a folder does not change.
+bool OnLocalDisk(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  static std::mutex mutex;
+  static std::map<std::string, bool> known;
+  const std::lock_guard<std::mutex> guard(mutex);
+  if (const auto it = known.find(folder); it != known.end()) return it->second;
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return false;  // asked again next time
+  return known[folder] = LocalKind(fs);
 }
 
 }  // namespace platform::lockdir

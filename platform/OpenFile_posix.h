@@ -26,6 +26,15 @@ inline constexpr int kRemoveAttempts = 50;
 inline constexpr int kRemovePauseMs = 10;
 int RemovePatiently(const std::string& path, bool directory);
 
+// Makes the client of a share ask the server anew for the file behind `fd`,
+// at `path`, once its lock is taken: a client may keep the size and the
+// bytes of a file that another machine changed a moment ago for a second
+// or so, and answer from them even asked to ask the server (seen on FUSE
+// clients of replicated volumes); a flush of the file makes it fetch them.
+// On a disk of this machine there is no cache to catch up with.  Returns 0
+// or a code.
+int CatchUpWithServer(int fd, const std::string& path);
+
 // Writes all of `bytes`, resuming after short writes.  Returns 0 or a code.
 int WriteAll(int fd, std::string_view bytes);
 

@@ -93,7 +93,8 @@ int RewriteLocked(const std::string& path, Links links, const std::function<std:
   if (fd < 0) return code;
   std::string bytes;
   struct stat st {};
-  code = ProfileReadCode(ReadAll(fd, bytes, kProfileRewriteReadLimit), bytes);
+  code = CatchUpWithServer(fd, path);  // another machine's change of a moment ago
+  if (code == kOk) code = ProfileReadCode(ReadAll(fd, bytes, kProfileRewriteReadLimit), bytes);
   if (code == kOk && sys::Fstat(fd, &st) != 0) code = CodeFromErrno(errno, IoOp::kRead);
   if (code == kOk) {
     const std::string serialized = change(bytes);

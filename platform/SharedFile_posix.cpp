@@ -35,6 +35,13 @@ int SharedFile::Open(const std::string& path, ShareMode mode) {
     if (mode == ShareMode::kCreateNew) sys::Unlink(path.c_str());
     return CodeFromErrno(err, IoOp::kLock);
   }
+  // Everything decided under the lock rests on what the server holds now
+  // (a file just made holds nothing yet).
+  if (const int caught = mode == ShareMode::kCreateNew ? kOk : CatchUpWithServer(fd, path); caught != kOk) {
+    sys::Unlock(fd);
+    sys::Close(fd);
+    return caught;
+  }
   fd_ = fd;
   return kOk;
 }
