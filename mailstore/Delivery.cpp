@@ -39,7 +39,8 @@ void Delivery::DeliverToUser(const std::string& name) {
       // Another copy picking a name for ever is busy, not a directory that
       // refuses files.
       const bool saysWhy =
-          code == platform::kWriteError || code == platform::kDiskFullOnCreate || code == platform::kLockLost;
+          code == platform::kWriteError || code == platform::kDiskFullOnCreate || code == platform::kLockLost ||
+          code == kNewTextsLocked;
       ui.ShowAlert(kProgramTitle,
                    NotSentText(code == platform::kSharingViolation
                                    ? "Another copy has been choosing a message file name in " + mail_.MailDir() +

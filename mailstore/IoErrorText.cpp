@@ -51,6 +51,9 @@ std::string IoErrorText(int code) {
     case kTextTakenAway:
       return "The text of the message was taken away before its record was\r"
              "written (a repair of the Mail Directory?).";
+    case kNewTextsLocked:
+      return "Every new message file in the Mail Directory was locked at once\r"
+             "by something else, or the share refuses locks. Try again later.";
     case kTempFileError:
       return "Unable to create temporary file! Check\rdirectory settings under Preferences in\r"
              "the Options menu.";

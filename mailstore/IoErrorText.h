@@ -15,6 +15,9 @@ inline constexpr int kMailDirectoryEmpty = 10006;
 // perhaps given to another message) before its record was written: the
 // record would show somebody else's text, so it was not written.
 inline constexpr int kTextTakenAway = 10008;
+// Every message text file just made had its lock refused, name after name:
+// the share refuses byte-range locks, or something locks each new file.
+inline constexpr int kNewTextsLocked = 10010;
 
 // Returns the message for `code`: empty for 0, "Unknown Error #" and the code
 // for a code without a message of its own.

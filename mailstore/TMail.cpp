@@ -19,6 +19,7 @@ namespace {
 constexpr int kOpenAttempts = 6;
 constexpr int kAccessDeniedPauseMs = 1000;
 constexpr uint32_t kMaxCreateAttempts = 2147483647u;
+constexpr int kMaxLockedNames = 8;
 // The lock under which message text names are picked, and how long a
 // sender waits for it (it is held for a creation or two).
 constexpr std::string_view kNamesLockName = "MSGNAMES.LCK";
@@ -615,6 +616,7 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int
   // name would write one text for two records.
   platform::LockDirectory namesLock;
   if ((failure = TakeNamesLock(namesLock, directory)) != platform::kOk) return false;
+  int lockedNames = 0;
   for (uint32_t attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
     const std::string name = MessageFileName(first + attempt);
     if (TakenInOtherLetters(name)) continue;
@@ -633,8 +635,13 @@ bool TMail::CreateMessageFile(std::string& path, platform::SharedFile& text, int
     // the name is taken when it is there now.
     if (code == platform::kAccessDenied && platform::EntryExists(candidate)) continue;
     // Made, but locked by someone else before us (a repair taking what it
-    // found): not ours to write.
-    if (code == platform::kSharingViolation) continue;
+    // found): not ours to write.  A share that refuses every lock would
+    // send us through every name there is.
+    if (code == platform::kSharingViolation) {
+      if (++lockedNames < kMaxLockedNames) continue;
+      failure = kNewTextsLocked;
+      return false;
+    }
     if (code != platform::kFileExists) {
       failure = code;
       return false;

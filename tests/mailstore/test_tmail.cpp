@@ -330,6 +330,24 @@ TEST_F(TMailTest, CreatingGivesUpAtOnceWhenTheDirectoryRefuses) {
   EXPECT_FALSE(std::filesystem::exists(MailFile("MSGNAMES.LCK")));
 }
 
+// A share that refuses every byte-range lock would send a sender through
+// every name there is: it stops after a few, says why and leaves nothing.
+TEST_F(TMailTest, CreatingStopsWhenEveryNewTextIsLocked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a refused lock is armed by its errno name here";
+#endif
+  platform::faults::Arm("lock", 1, EAGAIN, /*sticky=*/true);
+  std::string path;
+  platform::SharedFile text;
+  int why = 0;
+  EXPECT_FALSE(mail.CreateMessageFile(path, text, &why));
+  EXPECT_EQ(why, kNewTextsLocked);
+  EXPECT_EQ(platform::faults::CallCount("lock"), 8);
+  platform::faults::Clear();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(IsMessageFileName(entry.path().filename().string())) << entry.path();
+}
+
 TEST_F(TMailTest, ADeepMailDirectoryStillWorks) {
   std::string deep = dir.path();
   for (int i = 0; i < 8; ++i) deep += "/a-rather-long-directory-name-" + std::to_string(i);
