@@ -20,7 +20,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools libqt6sql6-sqlite
   openbox trayer xdotool x11-utils dbus-daemon
   printer-driver-cups-pdf
-  samba smbnetfs bindfs fuse3 sshfs openssh-server openssh-client
+  samba smbnetfs bindfs fuse3 sshfs openssh-server openssh-client glusterfs-server glusterfs-client
   man-db bsdextrautils
   build-essential debhelper lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix wine64 googletest

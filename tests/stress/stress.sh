@@ -31,6 +31,11 @@
 # are made in (a scratch folder by default), and KVMAIL_STRESS_VIEWS the
 # paths through which other machines see that folder (mounts of a share):
 # the concurrent part's senders take them in turn, the owner the first.
+# KVMAIL_STRESS_DURING is a command run beside the concurrent part's burst
+# (servers of the share failing, say), waited for before the check;
+# KVMAIL_STRESS_SETTLE one run after both and before the check (the share
+# healing itself); a line it prints goes into the part's figures, and its
+# failure fails the part.
 set -u
 ctl=$1
 check=$2
@@ -140,11 +145,20 @@ concurrent() {
   # A client may answer looks at a folder it has only just met with errors
   # for a few seconds (smbnetfs keeps a failure for three).
   ((${#views[@]})) && sleep 4
+  local senders=()
+  senders_run() {
+    local pid
+    for pid in "${senders[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
+    return 1
+  }
+  if [ -n "${KVMAIL_STRESS_DURING:-}" ]; then
+    bash -c "$KVMAIL_STRESS_DURING" >"$work/concurrent.during" 2>&1 &
+  fi
   for p in 1 2 3 4 5 6 7 8; do
     (
       for ((i = 1; i <= n; i++)); do
         subject="p$p-$i"
-        if via "$p" alice send --subject "$subject" BOB <<<"text of $subject" >/dev/null 2>&1; then
+        if via "$p" alice send --subject "$subject" BOB <<<"text of $subject" >/dev/null 2>>"$work/concurrent.why"; then
           echo "$subject" >>"$expected.$p"
         else
           echo "$subject" >>"$unknown"
@@ -153,9 +167,10 @@ concurrent() {
         ((i % 10)) || via "$p" alice send --subject "to carol" CAROL <<<"x" >/dev/null 2>&1
       done
     ) &
+    senders+=($!)
   done
   local deleted=0 count line subject
-  while [ -n "$(jobs -r)" ]; do
+  while senders_run; do
     mapfile -t lines < <(via 0 bob list 2>/dev/null | cut -f5)
     count=${#lines[@]}
     if ((count > 0)); then
@@ -171,9 +186,19 @@ concurrent() {
   wait
   cat "$expected".* >"$expected" 2>/dev/null
   [ -f "$work/concurrent.deleted" ] && while read -r subject; do forget "$subject"; done <"$work/concurrent.deleted"
-  local through="one folder"
+  local through="one folder" settled= settleStatus=0
   ((${#views[@]})) && through="${#views[@]} views of one share"
-  report concurrent "$((8 * n)) sent by 8 processes through $through ($(wc -l <"$unknown") refused), $deleted deleted by the owner meanwhile"
+  if [ -n "${KVMAIL_STRESS_SETTLE:-}" ]; then
+    settled=$(bash -c "$KVMAIL_STRESS_SETTLE" 2>&1)
+    settleStatus=$?
+  fi
+  report concurrent "$((8 * n)) sent by 8 processes through $through ($(wc -l <"$unknown") refused), $deleted deleted by the owner meanwhile${settled:+; $settled}"
+  # Why sends were refused: each reason once, with its count.
+  [ -s "$work/concurrent.why" ] && sort "$work/concurrent.why" | uniq -c | sort -rn | head -3 | sed 's/^ */concurrent: refused: /'
+  if [ $settleStatus -ne 0 ]; then
+    echo "concurrent: FAILED (the share did not settle)"
+    failed=1
+  fi
 }
 
 kills() {
