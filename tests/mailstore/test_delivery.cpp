@@ -9,6 +9,7 @@
 #include "mailstore/UserRegistry.h"
 #include "platform/Files.h"
 #include "support/MailFixture.h"
+#include "support/SetEnv.h"
 
 namespace {
 
@@ -184,6 +185,31 @@ TEST_F(DeliveryTest, AFileThatCannotBeCreatedStopsTheSend) {
   EXPECT_FALSE(Send("BOB CAROL"));
   ASSERT_EQ(ui.shown.size(), 1u);
   EXPECT_EQ(ui.shown[0].text, "Unable to create file in " + dir.path() + "!\r\rMail to BOB was not sent.");
+  EXPECT_FALSE(delivery.sentFlag);
+}
+
+// Busy is told apart from a directory that refuses files: another copy
+// holding the names' lock past the wait, and a share that locks every new
+// file at once.
+TEST_F(DeliveryTest, ABusyNameChoiceIsNotCalledARefusal) {
+  Registry("ALICE=\r\nBOB=\r\n");
+  testing_support::SetEnv("KVMAIL_LOCK_DIRECTORIES", "always");
+  ASSERT_TRUE(std::filesystem::create_directory(MailFile("MSGNAMES.LCK")));
+  WriteFile(MailFile("MSGNAMES.LCK") + "/OWNER", "otherbox 4242 2026-12-07T14:15:30 otherbox-4242-0-1\n");
+  EXPECT_FALSE(Send("BOB"));
+  testing_support::UnsetEnv("KVMAIL_LOCK_DIRECTORIES");
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].text, "Another copy has been choosing a message file name in " + dir.path() +
+                                  " for too long (its lock MSGNAMES.LCK is busy). Try again later.\r\r"
+                                  "Mail to BOB was not sent.");
+  std::filesystem::remove_all(MailFile("MSGNAMES.LCK"));
+#ifndef _WIN32  // a refused lock is armed by its errno name
+  ui.shown.clear();
+  platform::faults::Arm("lock", 1, EAGAIN, /*sticky=*/true);
+  EXPECT_FALSE(Send("BOB"));
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].text, IoErrorText(kNewTextsLocked) + "\r\rMail to BOB was not sent.");
+#endif
   EXPECT_FALSE(delivery.sentFlag);
 }
 
