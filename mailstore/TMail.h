@@ -35,9 +35,9 @@
 //    a copy that stalled until its lock was broken (a minute by the
 //    share's clock) writes nothing and reports kLockLost.  Copies that
 //    know nothing of the directories lose nothing by them: no byte of
-//    theirs changes.  On a disk of this machine, where the byte-range lock
-//    and exclusive creation hold for every copy, the directories are left
-//    out (LockDirectory.h).
+//    theirs changes.  Where the byte-range lock and exclusive creation hold
+//    for every copy (a disk of this machine, a GlusterFS volume through its
+//    own client), the directories are left out (LockDirectory.h).
 //  - Sizes read under a lock come from the server, never from a client's
 //    cache: the mailbox is opened after its lock directory is taken and
 //    its size asked through that handle, since a client may answer the

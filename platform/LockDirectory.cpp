@@ -207,7 +207,7 @@ int BreakWhenStale(const std::string& path) {
 // Whether this copy takes lock directories for `path`.
 bool Wanted(const std::string& path) {
   if (GetEnv("KVMAIL_LOCK_DIRECTORIES") == "always") return true;
-  return !lockdir::OnLocalDisk(path);
+  return !lockdir::LocksHoldEverywhere(path);
 }
 
 }  // namespace

@@ -72,8 +72,11 @@
 // are stale or dated ahead.
 //
 // On a disk of this machine (ext4, xfs, btrfs, tmpfs and the like) every
-// copy goes through one kernel, whose byte-range locks hold, and making and
-// renaming directories would cost more than the delivery itself: there
+// copy goes through one kernel, whose byte-range locks hold, and on a
+// GlusterFS volume mounted with its own client every copy's locks and
+// exclusive creations reach the volume's servers; making and renaming
+// directories would cost more than the delivery itself (and a replicated
+// volume heals one name made and removed again and again worst): there
 // Take() makes nothing and succeeds, unless the environment variable
 // KVMAIL_LOCK_DIRECTORIES is "always" (for a copy on the file server's own
 // disk while other machines reach it through such clients, and for tests).

@@ -10,11 +10,16 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <utility>
 #include <string>
 
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
 #include "platform/LockDirectory_sys.h"
+#include "platform/MountTable.h"
 #include "platform/OpenFile_posix.h"
 #include "platform/Syscall_posix.h"
 
@@ -149,20 +154,64 @@ bool LocalKind(const struct statfs& fs) {
   return false;
 }
 
+// FUSE file systems whose client passes byte-range locks and exclusive
+// creation on to the servers that every machine's client shares, as the
+// table of mounts names them.
+constexpr std::string_view kLockPassingClients[] = {"fuse.glusterfs"};
+constexpr unsigned long kFuseKind = 0x65735546;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the FUSE mount holding `folder` is one of those clients.
+bool LockPassingClient(const std::string& folder) {
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string resolved = real;
+  std::free(real);
+  std::ifstream table("/proc/self/mountinfo");
+  std::stringstream text;
+  text << table.rdbuf();
+  const std::string kind = MountKindOf(text.str(), resolved);
+  for (std::string_view client : kLockPassingClients)
+    if (kind == client) return true;
+  return false;
+}
+
+// The answer of `judge` for the folder holding `path`, kept for the run:
+// on a share every look costs a round trip, and the kind of file system
+// under a folder does not change.  An answer that could not be had
+// (judge gives nothing) is asked again next time, and taken as no.
+bool Remembered(const std::string& path, std::optional<bool> (*judge)(const std::string& folder)) {
+  const std::string folder = FolderOf(path);
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, decltype(judge)>, bool> known;
+  const std::lock_guard<std::mutex> guard(mutex);
+  const auto key = std::make_pair(folder, judge);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  const std::optional<bool> answer = judge(folder);
+  if (!answer) return false;
+  return known[key] = *answer;
+}
+
+std::optional<bool> LocalFolder(const std::string& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return std::nullopt;
+  return LocalKind(fs);
+}
+
+std::optional<bool> LockPassingFolder(const std::string& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0) return std::nullopt;
+  return LocalKind(fs) || (static_cast<unsigned long>(fs.f_type) == kFuseKind && LockPassingClient(folder));
+}
+
 }  // namespace
 
-// A folder's answer is kept for the run: on a share every look costs a
-// round trip, and the kind of file system under a folder does not change.
-bool OnLocalDisk(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  static std::mutex mutex;
-  static std::map<std::string, bool> known;
-  const std::lock_guard<std::mutex> guard(mutex);
-  if (const auto it = known.find(folder); it != known.end()) return it->second;
-  struct statfs fs {};
-  if (::statfs(folder.c_str(), &fs) != 0) return false;  // asked again next time
-  return known[folder] = LocalKind(fs);
-}
+bool OnLocalDisk(const std::string& path) { return Remembered(path, LocalFolder); }
+
+bool LocksHoldEverywhere(const std::string& path) { return Remembered(path, LockPassingFolder); }
 
 }  // namespace platform::lockdir

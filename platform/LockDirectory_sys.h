@@ -56,4 +56,10 @@ int RemoveEntry(const std::string& path, bool directory);
 // byte-range locks every copy that reaches it sees.
 bool OnLocalDisk(const std::string& path);
 
+// Whether every copy that reaches the folder holding `path` sees this
+// copy's byte-range locks and exclusive creations there: on a disk of this
+// machine, and on a file system whose own client passes both on to its
+// servers on every machine (GlusterFS's).
+bool LocksHoldEverywhere(const std::string& path);
+
 }  // namespace platform::lockdir

@@ -93,6 +93,8 @@ int RewriteOwner(const std::string& path, const std::string& text) {
 
 int RemoveEntry(const std::string& path, bool directory) { return RemovePatiently(path, directory); }
 
+bool LocksHoldEverywhere(const std::string& path) { return OnLocalDisk(path); }
+
 bool OnLocalDisk(const std::string& path) {
   // A drive of this machine's own; a share (\\server\...) or a drive
   // mapped to one is not.

@@ -11,6 +11,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/Files.h"
 #include "platform/LockDirectory.h"
+#include "platform/MountTable.h"
 #include "support/Host.h"
 #include "support/SetEnv.h"
 #include "support/Subprocess.h"
@@ -247,6 +248,29 @@ TEST_F(LockDirectoryTest, SomethingElseInItsPlaceIsNeverRemoved) {
 // Whatever call fails on the way in, the caller learns it and nothing is
 // left behind; a lock that was taken is released whole, or, when its
 // release fails, stays as a lock or a leftover that a check removes.
+// Which client holds a folder, from the table of mounts: FUSE is one kind
+// to statfs whatever client is behind it.
+TEST(MountTable, TheMountHoldingAFolderNamesItsKind) {
+  const std::string table =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "40 22 0:40 / /srv/mail rw,relatime shared:20 - fuse.sshfs host:/mail rw,user_id=0\n"
+      "41 22 0:41 / /srv/mail2 rw - fuse.glusterfs 127.0.0.1:mail rw\n"
+      "42 40 0:42 / /srv/mail/sub rw - tmpfs tmpfs rw\n"
+      "43 22 0:43 / /srv/with\\040blank rw master:3 - fuse.glusterfs server:mail rw\n"
+      "44 22 0:44 / /srv/mail2 rw - nfs4 server:/mail rw\n"
+      "broken line\n";
+  struct Case {
+    const char* folder;
+    const char* kind;
+  };
+  for (const Case& c : {Case{"/home/bob", "ext4"}, Case{"/srv/mail", "fuse.sshfs"}, Case{"/srv/mail/sub/x", "tmpfs"},
+                        Case{"/srv/mailbox", "ext4"},         // only a whole name is a leading part
+                        Case{"/srv/mail2/x", "nfs4"},         // the later mount hides the earlier
+                        Case{"/srv/with blank", "fuse.glusterfs"}})
+    EXPECT_EQ(platform::MountKindOf(table, c.folder), c.kind) << c.folder;
+  EXPECT_EQ(platform::MountKindOf("", "/srv"), "");
+}
+
 TEST_F(LockDirectoryTest, AFailureAnywhereLeavesNothingBehind) {
   for (const char* call :
        {"mkdir", "chmod", "create", "write", "close", "rename", "open", "read", "unlink", "rmdir", "stat"}) {

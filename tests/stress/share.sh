@@ -251,8 +251,8 @@ EOF
 
 # GlusterFS, the replicated file system an office moves to when one file
 # server is no longer enough: glusterd on 127.0.0.1 with its state in the
-# scratch folder, a replica-3 volume of three bricks there, set up as the
-# README says, mounted twice through its FUSE client as two machines.  A
+# scratch folder, a replica-3 volume of three bricks there with Debian's
+# defaults, mounted twice through its FUSE client as two machines.  A
 # burst; then a burst while bricks are killed at random and started again,
 # after which the volume must heal by itself before the store is checked.
 gluster_part() {
@@ -287,8 +287,6 @@ gluster_part() {
   fi
   for _ in $(seq 100); do gcli volume list >/dev/null 2>&1 && break; sleep 0.1; done
   if ! gcli volume create kvmail replica 3 "$host:$g/b1" "$host:$g/b2" "$host:$g/b3" force >"$g/log/create" 2>&1 ||
-    ! gcli volume set kvmail cluster.favorite-child-policy mtime >>"$g/log/create" 2>&1 ||
-    ! gcli volume set kvmail cluster.use-anonymous-inode off >>"$g/log/create" 2>&1 ||
     ! gcli volume start kvmail >>"$g/log/create" 2>&1; then
     echo "gluster: FAILED (the volume could not be made: $(tail -n 3 "$g/log/create"))"
     failed=1
