@@ -50,7 +50,8 @@ for preset in dev asan windows; do
   fi
   rm -f "$log"
   # The stress harness's figures, one line per part.
-  grep -hE '^(concurrent|kills|tails|repair|full disk|faults|accounts|fuzz|share|smb: concurrent|bindfs: concurrent|profile|(sshfs|bindfs without)[^:]*: [a-z]+):' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null
+  grep -hE -e '^(concurrent|kills|tails|repair|full disk|faults|accounts|fuzz|share|smb: concurrent|bindfs: concurrent|profile|(sshfs|bindfs without)[^:]*: [a-z]+):' \
+    -e '^gluster[:,] ' -e '^[a-z]+: (skipped|FAILED)' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null
 done
 
 # The two systems' kvmailctl on one Mail Directory, and the Windows zip.
