@@ -12,9 +12,9 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <string>
 
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
