@@ -10,11 +10,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/ErrorCode.h"
 #include "platform/Files.h"
@@ -180,38 +178,37 @@ bool LockPassingClient(const std::string& folder) {
   return false;
 }
 
-// The answer of `judge` for the folder holding `path`, kept for the run:
-// on a share every look costs a round trip, and the kind of file system
-// under a folder does not change.  An answer that could not be had
-// (judge gives nothing) is asked again next time, and taken as no.
-bool Remembered(const std::string& path, std::optional<bool> (*judge)(const std::string& folder)) {
+// What a folder's file system gives every copy.
+struct FolderKind {
+  bool local = false;        // a disk of this machine
+  bool locksPassed = false;  // a client that passes locks on to the servers
+};
+
+// The kind of the folder holding `path`, looked up once for the run: on a
+// share every look costs a round trip, and the file system under a folder
+// does not change.  A look that fails is made again next time; meanwhile
+// the folder counts as a share whose client passes nothing on.
+FolderKind KindOf(const std::string& path) {
   const std::string folder = FolderOf(path);
   static std::mutex mutex;
-  static std::map<std::pair<std::string, decltype(judge)>, bool> known;
+  static std::map<std::string, FolderKind> known;
   const std::lock_guard<std::mutex> guard(mutex);
-  const auto key = std::make_pair(folder, judge);
-  if (const auto it = known.find(key); it != known.end()) return it->second;
-  const std::optional<bool> answer = judge(folder);
-  if (!answer) return false;
-  return known[key] = *answer;
-}
-
-std::optional<bool> LocalFolder(const std::string& folder) {
+  if (const auto it = known.find(folder); it != known.end()) return it->second;
   struct statfs fs {};
-  if (::statfs(folder.c_str(), &fs) != 0) return std::nullopt;
-  return LocalKind(fs);
-}
-
-std::optional<bool> LockPassingFolder(const std::string& folder) {
-  struct statfs fs {};
-  if (::statfs(folder.c_str(), &fs) != 0) return std::nullopt;
-  return LocalKind(fs) || (static_cast<unsigned long>(fs.f_type) == kFuseKind && LockPassingClient(folder));
+  if (::statfs(folder.c_str(), &fs) != 0) return {};
+  FolderKind kind;
+  kind.local = LocalKind(fs);
+  kind.locksPassed = static_cast<unsigned long>(fs.f_type) == kFuseKind && LockPassingClient(folder);
+  return known[folder] = kind;
 }
 
 }  // namespace
 
-bool OnLocalDisk(const std::string& path) { return Remembered(path, LocalFolder); }
+bool OnLocalDisk(const std::string& path) { return KindOf(path).local; }
 
-bool LocksHoldEverywhere(const std::string& path) { return Remembered(path, LockPassingFolder); }
+bool LocksHoldEverywhere(const std::string& path) {
+  const FolderKind kind = KindOf(path);
+  return kind.local || kind.locksPassed;
+}
 
 }  // namespace platform::lockdir
